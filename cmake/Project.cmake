@@ -1,0 +1,221 @@
+# Build conventions shared by every folder.
+#
+# Three trees are configured from this one source tree:
+#   native  - the platform-free core, host clang, AddressSanitizer + UBSan, libFuzzer targets
+#   win32   - i686-w64-mingw32: the 32-bit deliverables and their tests (run under Wine)
+#   win64   - x86_64-w64-mingw32: the 64-bit deliverables and their tests (run under Wine)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PL_WIN64 ON)
+    set(PL_TREE win64)
+  else()
+    set(PL_WIN32 ON)
+    set(PL_TREE win32)
+  endif()
+else()
+  set(PL_NATIVE ON)
+  set(PL_TREE native)
+endif()
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+# Flags every target of this tree gets.
+add_library(pl_options INTERFACE)
+target_include_directories(pl_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(pl_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(WIN32)
+  # XP is the oldest system served: anything newer is looked up at run time.
+  target_compile_definitions(pl_options INTERFACE
+    _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 UNICODE _UNICODE NOMINMAX STRICT)
+  # Everything static: hook libraries are loaded into other programs whose DLL search path
+  # does not include our folder, so no libstdc++, libgcc or winpthread DLL may be needed.
+  target_link_options(pl_options INTERFACE -static -static-libgcc -static-libstdc++)
+  if(PL_WIN32)
+    target_link_options(pl_options INTERFACE -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+  endif()
+else()
+  set(PL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(pl_options INTERFACE ${PL_SANITIZE} -g)
+  target_link_options(pl_options INTERFACE ${PL_SANITIZE})
+endif()
+
+# --- GoogleTest, compiled by this tree's own compiler from Debian's sources -------------------
+set(PL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(${PL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(lib gtest gtest_main gmock gmock_main)
+  if(TARGET ${lib})
+    target_compile_options(${lib} PRIVATE -w)
+    if(PL_NATIVE)
+      target_compile_options(${lib} PRIVATE ${PL_SANITIZE})
+    endif()
+  endif()
+endforeach()
+include(GoogleTest)
+
+# Every Windows program and library links the XP import shims (common/xpcompat).
+function(pl_link_xpcompat name)
+  if(WIN32)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:pl_xpcompat>)
+  endif()
+endfunction()
+
+# pl_core_library(name SOURCES ... [LIBS ...])
+#   Platform-free code: no windows.h. Built in all three trees.
+function(pl_core_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC pl_options ${A_LIBS})
+endfunction()
+
+# pl_win_library(name SOURCES ... [LIBS ...])  - Windows-only static library.
+function(pl_win_library name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC pl_options ${A_LIBS})
+endfunction()
+
+# pl_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT seconds] [WIN_ONLY] [NO_MAIN])
+#   A GoogleTest program; each test case becomes one ctest test.
+#   LOCKS names desktop-wide state the tests touch, so ctest never runs two users of it at once:
+#     desktop   - foreground, focus, global hooks, windows found by class or title
+#     clipboard - the clipboard
+#     registry  - the product's registry keys
+#     userdata  - files in the per-user data folder
+#     logger    - a window of class "PLLOGGER" (log records of every process go to it)
+function(pl_test name)
+  cmake_parse_arguments(A "WIN_ONLY;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
+  if(A_WIN_ONLY AND NOT WIN32)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  pl_link_xpcompat(${name})
+  if(A_NO_MAIN)
+    target_link_libraries(${name} PRIVATE pl_options ${A_LIBS} gmock)
+  else()
+    target_link_libraries(${name} PRIVATE pl_options ${A_LIBS} gmock gtest_main)
+  endif()
+  set(props TIMEOUT ${A_TIMEOUT} LABELS ${PL_TREE})
+  if(A_LOCKS)
+    list(JOIN A_LOCKS "," locks)
+    list(APPEND props RESOURCE_LOCK "${locks}")
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${PL_TREE}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 90
+    PROPERTIES ${props})
+endfunction()
+
+# pl_fuzz(name SOURCES ... [LIBS ...] [SECONDS n])
+#   A libFuzzer target (native tree only) that ctest runs for a bounded time.
+function(pl_fuzz name)
+  if(NOT PL_NATIVE OR NOT PL_HAVE_FUZZER)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SECONDS)
+    set(A_SECONDS 15)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE pl_options ${A_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+  set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+  add_test(NAME native.fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${PROJECT_SOURCE_DIR}/tools/run-fuzzer.sh $<TARGET_FILE:${name}> ${A_SECONDS} ${work} ${corpus})
+  set_tests_properties(native.fuzz.${name} PROPERTIES TIMEOUT 300 LABELS "native;fuzz")
+endfunction()
+
+# pl_deliverable(name OUTPUT file TYPE EXE|GUI_EXE|DLL SOURCES ... [LIBS ...] [DEF file])
+#   One of the shipped programs or libraries, with its final file name.
+function(pl_deliverable name)
+  cmake_parse_arguments(A "" "OUTPUT;TYPE;DEF" "SOURCES;LIBS" ${ARGN})
+  if(A_TYPE STREQUAL "DLL")
+    add_library(${name} SHARED ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll")
+    if(A_DEF)
+      target_sources(${name} PRIVATE ${A_DEF})
+    endif()
+  else()
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -municode)
+    if(A_TYPE STREQUAL "GUI_EXE")
+      set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+    endif()
+  endif()
+  pl_link_xpcompat(${name})
+  get_filename_component(base ${A_OUTPUT} NAME_WE)
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${base})
+  target_link_libraries(${name} PRIVATE pl_options ${A_LIBS})
+  set_property(GLOBAL APPEND PROPERTY PL_DELIVERABLES ${name})
+endfunction()
+
+# pl_test_module(name TYPE EXE|GUI_EXE|DLL SOURCES ... [LIBS ...] [DEF file] [UNICODE])
+#   A helper program or library that tests start or load (a COM server, a target window, a peer).
+function(pl_test_module name)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(A "UNICODE" "TYPE;DEF" "SOURCES;LIBS" ${ARGN})
+  if(A_TYPE STREQUAL "DLL")
+    add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+  else()
+    add_executable(${name} ${A_SOURCES})
+    if(A_UNICODE)
+      target_link_options(${name} PRIVATE -municode)
+    endif()
+    if(A_TYPE STREQUAL "GUI_EXE")
+      set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+    endif()
+  endif()
+  pl_link_xpcompat(${name})
+  target_link_libraries(${name} PRIVATE pl_options ${A_LIBS})
+endfunction()
+
+# pl_typelib(target IDL file [NAME base])
+#   Compiles an IDL file with widl into a type library, a header and the GUID definitions, and
+#   embeds the type library into the target as TYPELIB resource 1.
+function(pl_typelib target idl)
+  get_filename_component(base ${idl} NAME_WE)
+  get_filename_component(idl_abs ${idl} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/idl)
+  file(MAKE_DIRECTORY ${out})
+  if(PL_WIN64)
+    set(stdole_dir /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+    set(widl_arch --win64)
+  else()
+    set(stdole_dir /usr/lib/i386-linux-gnu/wine/i386-windows)
+    set(widl_arch --win32)
+  endif()
+  set(widl_flags ${widl_arch} -I/usr/include/wine/wine/windows -I${CMAKE_CURRENT_SOURCE_DIR} -L${stdole_dir})
+  add_custom_command(
+    OUTPUT ${out}/${base}.tlb ${out}/${base}.h ${out}/${base}_i.c
+    COMMAND ${PL_WIDL} ${widl_flags} -t -o ${out}/${base}.tlb ${idl_abs}
+    COMMAND ${PL_WIDL} ${widl_flags} -h -o ${out}/${base}.h ${idl_abs}
+    COMMAND ${PL_WIDL} ${widl_flags} -u -o ${out}/${base}_i.c ${idl_abs}
+    DEPENDS ${idl_abs}
+    COMMENT "widl ${base}.idl")
+  set(rc ${out}/${base}_tlb.rc)
+  file(WRITE ${rc} "1 TYPELIB \"${out}/${base}.tlb\"\n")
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${out}/${base}.tlb)
+  target_sources(${target} PRIVATE ${rc} ${out}/${base}_i.c ${out}/${base}.h)
+  target_include_directories(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# run-fuzzer.sh <fuzzer> <seconds> <work-dir> <seed-corpus-dir>
+# Runs one libFuzzer target for a bounded time on a copy of its seed corpus.
+set -euo pipefail
+fuzzer=$1 seconds=$2 work=$3 seeds=$4
+rm -rf "$work"; mkdir -p "$work/corpus"
+if [ -d "$seeds" ]; then cp -r "$seeds/." "$work/corpus/"; fi
+cd "$work"
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three trees and runs every test: the platform-free core natively
+# with sanitizers (and its fuzz targets for a bounded time), the 32-bit and the 64-bit Windows
+# programs under Wine in a fresh prefix with a virtual desktop.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export PL_BUILD_DIR=${PL_BUILD_DIR:-$root/build}
+build=$PL_BUILD_DIR
+
+"$root/tools/setup.sh"
+"$root/tools/build.sh" native win32 win64
+
+# shellcheck source=wine-env.sh
+. "$root/tools/wine-env.sh"
+rm -rf "$build/wineprefix"          # every run starts from a fresh prefix
+pl_wine_up "$build"
+trap pl_wine_down EXIT
+
+# One ctest run over the three trees, so resource locks hold across them and one summary closes it.
+printf 'subdirs("native" "win32" "win64")\n' > "$build/CTestTestfile.cmake"
+cd "$build"
+ctest -j "$(nproc)" --output-on-failure --no-tests=error "$@"

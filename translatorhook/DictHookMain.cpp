@@ -1,0 +1,14 @@
+#include <windows.h>
+
+// The translator text hook. DllMain only records the module handle.
+namespace {
+HINSTANCE g_module = nullptr;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI InstallHook() { return FALSE; }
+extern "C" BOOL WINAPI UnInstallHook() { return FALSE; }
