@@ -1,0 +1,10 @@
+#include "common/statistics/core/StatisticsBuffer.h"
+
+namespace pl {
+
+bool StatisticsBuffer::Add(std::string record) {
+    if (records_.size() < kCapacity) records_.push_back(std::move(record));
+    return records_.size() >= kFlushThreshold;
+}
+
+}  // namespace pl
