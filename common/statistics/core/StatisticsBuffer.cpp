@@ -4,7 +4,8 @@ namespace pl {
 
 bool StatisticsBuffer::Add(std::string record) {
     if (records_.size() < kCapacity) records_.push_back(std::move(record));
-    return records_.size() >= kFlushThreshold;
+    if (arrivals_ < kFlushThreshold) ++arrivals_;
+    return arrivals_ >= kFlushThreshold;
 }
 
 }  // namespace pl

@@ -1,6 +1,7 @@
 #pragma once
-// The records that wait in memory for the next write of "stat.log": at most 50; from the tenth on
-// every arrival asks for a write, so that normally no more than nine wait.
+// The records that wait in memory for the next write of "stat.log": at most 50. The first nine
+// arrivals wait; the tenth and every one after it ask for a write, so that after start-up a record
+// waits only while a write cannot be done.
 
 #include <cstddef>
 #include <string>
@@ -13,8 +14,8 @@ public:
     static constexpr size_t kCapacity = 50;
     static constexpr size_t kFlushThreshold = 10;
 
-    // Appends the record unless the buffer is full (the record is dropped then). Returns true when
-    // the buffer now holds enough records to be written.
+    // Appends the record unless the buffer is full (the record is dropped then). Returns true from
+    // the tenth arrival on (dropped ones count).
     bool Add(std::string record);
 
     bool Empty() const { return records_.empty(); }
@@ -24,6 +25,7 @@ public:
 
 private:
     std::vector<std::string> records_;
+    size_t arrivals_ = 0;  // stops counting at the threshold
 };
 
 }  // namespace pl

@@ -85,17 +85,22 @@ TEST(StatisticPacket, OversizedRecordIsRefused) {
     EXPECT_EQ(record, "Undo<01/01/2026 00:00:00>");
 }
 
-TEST(StatisticsBuffer, AsksForWriteFromTheTenthRecordAndDropsPastFifty) {
+TEST(StatisticsBuffer, NineArrivalsWaitAndFromTheTenthOnEachAsksForAWrite) {
     StatisticsBuffer buffer;
     for (int i = 1; i <= 9; ++i) EXPECT_FALSE(buffer.Add("r" + std::to_string(i))) << i;
     EXPECT_TRUE(buffer.Add("r10"));
-    for (int i = 11; i <= 60; ++i) EXPECT_TRUE(buffer.Add("r" + std::to_string(i))) << i;
+    EXPECT_EQ(buffer.Size(), 10u);
+    buffer.Clear();  // written
+    EXPECT_TRUE(buffer.Add("r11"));
+    EXPECT_EQ(buffer.Records(), std::vector<std::string>{"r11"});
+}
+
+TEST(StatisticsBuffer, HoldsFiftyAndDropsLaterArrivals) {
+    StatisticsBuffer buffer;
+    for (int i = 1; i <= 60; ++i) buffer.Add("r" + std::to_string(i));
     ASSERT_EQ(buffer.Size(), StatisticsBuffer::kCapacity);
     EXPECT_EQ(buffer.Records().front(), "r1");
     EXPECT_EQ(buffer.Records().back(), "r50");  // later arrivals were dropped, not the oldest
-    buffer.Clear();
-    EXPECT_TRUE(buffer.Empty());
-    EXPECT_FALSE(buffer.Add("again"));
 }
 
 TEST(StatFileRules, AppendsOnlyBelowTheSizeLimit) {

@@ -1,0 +1,162 @@
+#include "common/statistics/tests/StatisticsTestSupport.h"
+
+
+namespace {
+
+const ULONG_PTR kLogRecordKind = 0x1234;
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + L"\\");
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    static LONG counter = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t name[64];
+    wsprintfW(name, L"pl-stat-%lu-%ld\\", GetCurrentProcessId(), InterlockedIncrement(&counter));
+    path_ = std::wstring(temp) + name;
+    RemoveTree(path_);
+    CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+bool FakeUploader::PostForm(const std::wstring& url, const std::string& body, DoneCallback done) {
+    ++state_->posts;
+    state_->url = url;
+    state_->body = body;
+    state_->done = state_->accept ? std::move(done) : nullptr;
+    return state_->accept;
+}
+
+LogCapture::LogCapture() {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &LogCapture::WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PLLOGGER";
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, L"PLLOGGER", L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+LogCapture::~LogCapture() {
+    if (window_) DestroyWindow(window_);
+}
+
+bool LogCapture::Contains(const std::wstring& message) const {
+    for (const std::wstring& m : messages_) {
+        if (m == message) return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK LogCapture::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    LogCapture* self = reinterpret_cast<LogCapture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_COPYDATA && self != nullptr) {
+        const COPYDATASTRUCT* packet = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (packet->dwData != kLogRecordKind || packet->lpData == nullptr) return 0;
+        std::wstring record(static_cast<const wchar_t*>(packet->lpData), packet->cbData / sizeof(wchar_t));
+        record = record.c_str();  // up to the terminator
+        // "severity,category,process,thread,time,message": the message follows the fifth comma.
+        size_t at = 0;
+        for (int field = 0; field < 5 && at != std::wstring::npos; ++field) {
+            at = record.find(L',', at);
+            if (at != std::wstring::npos) ++at;
+        }
+        self->messages_.push_back(at == std::wstring::npos ? record : record.substr(at));
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring TestProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return -1;
+    }
+    CloseHandle(process.hThread);
+    const DWORD start = GetTickCount();
+    int exitCode = -1;
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) {
+            TerminateProcess(process.hProcess, 99);
+            break;
+        }
+        const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        if (wait == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(process.hProcess, &code);
+            exitCode = static_cast<int>(code);
+            break;
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind) {
+    COPYDATASTRUCT packet;
+    packet.dwData = kind;
+    packet.cbData = static_cast<DWORD>(bytes.size());
+    packet.lpData = const_cast<char*>(bytes.data());
+    return SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Fixtures of the statistics tests: a scratch data folder, an environment and an uploader that the
+// test controls, a "PLLOGGER" window that keeps the log lines, and helper processes.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/statistics/StatisticsEnvironment.h"
+#include "common/statistics/StatisticsUploader.h"
+
+// A fresh, empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::wstring& Path() const { return path_; }  // with its trailing backslash
+
+private:
+    std::wstring path_;
+};
+
+struct TestEnvironmentState {
+    std::wstring folder;
+    StatisticsUploadSettings settings;
+};
+
+class TestEnvironment : public StatisticsEnvironment {
+public:
+    explicit TestEnvironment(std::shared_ptr<TestEnvironmentState> state) : state_(std::move(state)) {}
+    std::wstring DataFolder() override { return state_->folder; }
+    StatisticsUploadSettings UploadSettings() override { return state_->settings; }
+
+private:
+    std::shared_ptr<TestEnvironmentState> state_;
+};
+
+struct FakeUploadState {
+    bool accept = true;
+    int posts = 0;
+    std::wstring url;
+    std::string body;
+    StatisticsUploader::DoneCallback done;
+    bool uploaderAlive = true;
+};
+
+// Records each post; the test completes it by calling done.
+class FakeUploader : public StatisticsUploader {
+public:
+    explicit FakeUploader(std::shared_ptr<FakeUploadState> state) : state_(std::move(state)) {}
+    ~FakeUploader() override {
+        state_->uploaderAlive = false;
+        state_->done = nullptr;
+    }
+    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+
+private:
+    std::shared_ptr<FakeUploadState> state_;
+};
+
+// A window of class "PLLOGGER" on the calling thread: the log lines of this process reach it
+// directly; records of other processes only while the thread pumps messages.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    // The message part of every record received, in order.
+    std::vector<std::wstring> Messages() const { return messages_; }
+    bool Contains(const std::wstring& message) const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window_ = nullptr;
+    std::vector<std::wstring> messages_;
+};
+
+std::string ReadWholeFile(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+void WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// The folder of this test program, with its trailing backslash.
+std::wstring TestProgramFolder();
+
+// Starts the program with the command-line tail and serves this thread's messages until it ends.
+// Returns its exit code, or -1 when it could not be started or did not end within the time.
+int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+
+// Sends one statistic packet of exactly these bytes to the window, as another process would.
+LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind = 0x1234);
