@@ -37,11 +37,16 @@ PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> upl
                    static_cast<int>(GetLastError()));
         return;
     }
-    window_ = CreateWindowExW(0, kStatisticsManagerClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, ThisModule(), this);
+    window_ = CreateWindowExW(0, kStatisticsManagerClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, ThisModule(), nullptr);
     if (window_ == nullptr) {
         LogMessage(LogError, LogStatistics, L"Failed to create the statistics window with error %d!",
                    static_cast<int>(GetLastError()));
+        return;
     }
+    // The class may have been registered first by other code of this process with another procedure:
+    // this window always gets the manager's own.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PZStatisticsManager::WindowProc));
 }
 
 PZStatisticsManager::~PZStatisticsManager() {
@@ -55,10 +60,6 @@ PZStatisticsManager::~PZStatisticsManager() {
 }
 
 LRESULT CALLBACK PZStatisticsManager::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
     PZStatisticsManager* self = reinterpret_cast<PZStatisticsManager*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_COPYDATA && self != nullptr) {
         try {

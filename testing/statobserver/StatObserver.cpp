@@ -35,7 +35,12 @@ DWORD WINAPI StatObserver::ThreadMain(void* param) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);  // already registered by an earlier observer: fine
-    HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), self);
+    HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) {
+        // The class may already belong to other code of this process: this window gets our procedure.
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatObserver::WindowProc));
+    }
     self->window_ = window;
     SetEvent(self->ready_);
     if (window == nullptr) return 1;
@@ -46,10 +51,6 @@ DWORD WINAPI StatObserver::ThreadMain(void* param) {
 }
 
 LRESULT CALLBACK StatObserver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
     StatObserver* self = reinterpret_cast<StatObserver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_COPYDATA && self != nullptr) {
         return self->OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
