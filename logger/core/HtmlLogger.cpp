@@ -141,9 +141,9 @@ std::u16string HtmlCellText(const std::u16string& text) {
     for (size_t i = 0; i < text.size();) {
         const size_t units = CharacterUnits(text, i);
         const char16_t* entity = EntityFor(text[i]);
-        const std::u16string piece = entity ? std::u16string(entity) : text.substr(i, units);
-        if (out.size() + piece.size() > CHtmlLogger::kCellUnits) break;
-        out += piece;
+        const std::u16string next = entity ? std::u16string(entity) : text.substr(i, units);
+        if (out.size() + next.size() > CHtmlLogger::kCellUnits) break;
+        out += next;
         i += units;
     }
     return out;

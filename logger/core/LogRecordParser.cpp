@@ -24,17 +24,12 @@ bool ParseLogRecord(const void* data, size_t byteCount, LogRecordFields& fields)
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const size_t units = byteCount / 2;  // an odd last byte cannot hold a unit
 
-    std::u16string text;
-    bool terminated = false;
-    for (size_t i = 0; i < units; ++i) {
-        const char16_t c = UnitAt(bytes, i);
-        if (c == 0) {
-            terminated = true;
-            break;
-        }
-        text.push_back(c);
-    }
-    if (!terminated || text.empty()) return false;
+    size_t length = 0;
+    while (length < units && UnitAt(bytes, length) != 0) ++length;
+    if (length == units || length == 0) return false;  // no terminator inside the bound, or empty
+
+    std::u16string text(length, u'\0');
+    for (size_t i = 0; i < length; ++i) text[i] = UnitAt(bytes, i);
 
     std::array<size_t, kFieldsBeforeMessage> commas{};
     size_t found = 0;
