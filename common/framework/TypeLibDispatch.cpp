@@ -56,9 +56,14 @@ HRESULT UnregisterModuleTypeLib() {
     if (FAILED(hr)) return hr;
     const TLIBATTR copy = *attributes;
     library->ReleaseTLibAttr(attributes);
+    // Nothing registered is what unregistration wants to reach (the system's answer to removing an
+    // unregistered library differs between versions).
+    BSTR registeredPath = nullptr;
+    if (FAILED(QueryPathOfRegTypeLib(copy.guid, copy.wMajorVerNum, copy.wMinorVerNum, copy.lcid, &registeredPath))) {
+        return S_OK;
+    }
+    SysFreeString(registeredPath);
     hr = UnRegisterTypeLib(copy.guid, copy.wMajorVerNum, copy.wMinorVerNum, copy.lcid, copy.syskind);
-    // Nothing registered is what unregistration wants to reach.
-    if (hr == TYPE_E_REGISTRYACCESS || hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) hr = S_OK;
     if (FAILED(hr)) {
         LogMessage(LogError, LogLogic, L"Failed to unregister the module's type library (hr = %#x)",
                    static_cast<unsigned>(hr));
