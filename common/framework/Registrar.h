@@ -4,7 +4,8 @@
 //
 // Each entry names one key by its path under the root handed to Register/Unregister, with its values.
 // Keys between the root and an entry's key that no entry names are created when missing and never
-// removed. Registration runs the entries in order; unregistration runs them in reverse.
+// removed. Registration runs the entries in order (so a Replace entry comes before the entries below
+// it); unregistration runs them in reverse.
 //
 // Paths, value names and string values may hold replacements written %NAME%, such as %MODULE% or
 // %CLSID%, given to the Registrar; "%%" is a single percent sign. A replacement the Registrar does not
