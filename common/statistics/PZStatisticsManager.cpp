@@ -7,22 +7,9 @@
 #include "common/statistics/core/StatFileRules.h"
 #include "common/statistics/core/StatisticRecord.h"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
 namespace {
 
 const wchar_t kStatFileName[] = L"stat.log";
-
-HINSTANCE ThisModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
-
-bool RegisterManagerClass(WNDPROC procedure) {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ThisModule();
-    windowClass.lpszClassName = kStatisticsManagerClass;
-    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
@@ -32,43 +19,24 @@ std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begi
 PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> uploadClient,
                                          std::unique_ptr<StatisticsEnvironment> environment)
     : uploadClient_(std::move(uploadClient)), environment_(std::move(environment)) {
-    if (!RegisterManagerClass(&PZStatisticsManager::WindowProc)) {
-        LogMessage(LogError, LogStatistics, L"Failed to register the statistics window class with error %d!",
-                   static_cast<int>(GetLastError()));
-        return;
+    // Top-level (FindWindow finds it), no style, never shown.
+    if (pl::WindowBase::RegisterWindowClass(kStatisticsManagerClass)) {
+        const RECT nowhere = {0, 0, 0, 0};
+        window_.Create(kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
     }
-    window_ = CreateWindowExW(0, kStatisticsManagerClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, ThisModule(), nullptr);
-    if (window_ == nullptr) {
-        LogMessage(LogError, LogStatistics, L"Failed to create the statistics window with error %d!",
-                   static_cast<int>(GetLastError()));
-        return;
-    }
-    // The class may have been registered first by other code of this process with another procedure:
-    // this window always gets the manager's own.
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PZStatisticsManager::WindowProc));
 }
 
 PZStatisticsManager::~PZStatisticsManager() {
     Flush();
-    if (window_ != nullptr) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    window_.Destroy();
     uploadClient_.reset();  // abandons an upload under way: its completion never comes
 }
 
-LRESULT CALLBACK PZStatisticsManager::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PZStatisticsManager* self = reinterpret_cast<PZStatisticsManager*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && self != nullptr) {
-        try {
-            return self->OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        } catch (...) {
-            return 0;
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+bool PZStatisticsManager::StatisticsWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                                                 LPARAM lParam, LRESULT& result) {
+    if (message != WM_COPYDATA) return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+    result = owner_.OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    return true;
 }
 
 LRESULT PZStatisticsManager::OnCopyData(const COPYDATASTRUCT* packet) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/framework/Window.h"
 #include "common/statistics/StatisticsEnvironment.h"
 #include "common/statistics/StatisticsUploader.h"
 #include "common/statistics/core/StatisticsBuffer.h"
@@ -28,7 +29,7 @@ public:
     // Starts sending the start of "stat.log"; false when there is nothing to send.
     bool Upload();
 
-    HWND Window() const { return window_; }
+    HWND Window() const { return window_.Handle(); }
     size_t BufferedRecordCount() const { return records_.Size(); }
 
 private:
@@ -48,12 +49,23 @@ private:
         CRITICAL_SECTION section_;
     };
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The hidden window of class "PLStatisticsManager": it answers WM_COPYDATA only.
+    class StatisticsWindow : public pl::WindowBase {
+    public:
+        explicit StatisticsWindow(PZStatisticsManager& owner) : owner_(owner) {}
+
+    protected:
+        bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    private:
+        PZStatisticsManager& owner_;
+    };
+
     LRESULT OnCopyData(const COPYDATASTRUCT* packet);
     void OnUploadDone(int result, const std::wstring& response);
     std::wstring StatFilePath();
 
-    HWND window_ = nullptr;
+    StatisticsWindow window_{*this};
     pl::StatisticsBuffer records_;
     FileLock lock_;
     std::unique_ptr<StatisticsUploader> uploadClient_;

@@ -29,33 +29,23 @@ StatObserver::~StatObserver() {
 
 DWORD WINAPI StatObserver::ThreadMain(void* param) {
     StatObserver* self = static_cast<StatObserver*>(param);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &StatObserver::WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);  // already registered by an earlier observer: fine
-    HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window != nullptr) {
-        // The class may already belong to other code of this process: this window gets our procedure.
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatObserver::WindowProc));
-    }
-    self->window_ = window;
+    ObserverWindow window(*self);
+    const RECT nowhere = {0, 0, 0, 0};
+    if (pl::WindowBase::RegisterWindowClass(kClassName)) window.Create(kClassName, L"", 0, 0, nullptr, &nowhere);
+    self->window_ = window.Handle();
     SetEvent(self->ready_);
-    if (window == nullptr) return 1;
+    if (self->window_ == nullptr) return 1;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-    DestroyWindow(window);
+    window.Destroy();
     return 0;
 }
 
-LRESULT CALLBACK StatObserver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    StatObserver* self = reinterpret_cast<StatObserver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && self != nullptr) {
-        return self->OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+bool StatObserver::ObserverWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                        LRESULT& result) {
+    if (message != WM_COPYDATA) return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+    result = owner_.OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    return true;
 }
 
 LRESULT StatObserver::OnCopyData(const COPYDATASTRUCT* packet) {

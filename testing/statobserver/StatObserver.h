@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/framework/Sync.h"
+#include "common/framework/Window.h"
 
 class StatObserver {
 public:
@@ -36,8 +37,18 @@ public:
     void Release();
 
 private:
+    class ObserverWindow : public pl::WindowBase {
+    public:
+        explicit ObserverWindow(StatObserver& owner) : owner_(owner) {}
+
+    protected:
+        bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    private:
+        StatObserver& owner_;
+    };
+
     static DWORD WINAPI ThreadMain(void* self);
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnCopyData(const COPYDATASTRUCT* packet);
 
     mutable CriticalSection lock_;
