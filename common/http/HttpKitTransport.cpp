@@ -93,6 +93,13 @@ bool HttpKitSession::Post(const std::wstring& name, const std::wstring& url, con
                          static_cast<DWORD>(headerLines.size()), body.empty() ? nullptr : const_cast<char*>(body.data()),
                          static_cast<DWORD>(body.size()))) {
         QueryNumber(request, HTTP_QUERY_STATUS_CODE, status);
+        if (status == 0) {
+            // The connection closed before any status line came: there is no answer.
+            LogMessage(LogError, LogLogic, L"[%s] Http kit got no answer from '%s'!", name.c_str(), url.c_str());
+            ScopedLock hold(lock_);
+            CloseHandlesLocked();
+            return false;
+        }
         DWORD contentLength = 0;
         const bool hasContentLength = QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, contentLength);
         bool readFailed = false;

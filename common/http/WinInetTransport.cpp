@@ -79,11 +79,15 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
     bool readFailed = false;
     unsigned long long total = 0;
     DWORD contentLength = 0;
-    const BOOL sent = HttpSendRequestW(request, nullptr, 0, job.body.empty() ? nullptr : &job.body[0],
-                                       static_cast<DWORD>(job.body.size()));
+    BOOL sent = HttpSendRequestW(request, nullptr, 0, job.body.empty() ? nullptr : &job.body[0],
+                                 static_cast<DWORD>(job.body.size()));
+    DWORD status = 0;
+    if (sent && (!QueryNumber(request, HTTP_QUERY_STATUS_CODE, status) || status == 0)) {
+        // The connection closed before any status line came: no answer at all, so the send failed.
+        sent = FALSE;
+        SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+    }
     if (sent) {
-        DWORD status = 0;
-        QueryNumber(request, HTTP_QUERY_STATUS_CODE, status);
         if (status != 200) {
             LogMessage(LogError, LogLogic, L"[%s] Server answered with http status %d!", job.name.c_str(),
                        static_cast<int>(status));

@@ -32,6 +32,11 @@ protected:
         transport_.reset(new ScopedRegistryValue(kDebugKey, L"UseChilkat", kit ? 1u : 0u));
     }
     void SetProxies(const std::wstring& product, const std::wstring& browser) {
+        // The earlier values are put back first, so each new holder saves the state before the test.
+        browserServer_.reset();
+        browserEnable_.reset();
+        productServer_.reset();
+        productEnable_.reset();
         productEnable_.reset(new ScopedRegistryValue(kProductKey, L"ProxyEnable", product.empty() ? 0u : 1u));
         productServer_.reset(new ScopedRegistryValue(kProductKey, L"ProxyServer", product));
         browserEnable_.reset(
@@ -392,30 +397,39 @@ TEST_F(HttpClientWinInet, GetOfTheRunningRequestKeepsItAnotherReplacesIt) {
 }
 
 TEST_F(HttpClientWinInet, FailedSendRetriesThroughTheBrowsersProxyAndRemembersIt) {
+    // The proxy is a server of its own: WinINet keeps connections by host and port across sessions.
+    HttpStandInServer proxy;
+    ASSERT_TRUE(proxy.Start());
+    proxy.SetAnswer("/viaproxy", HttpScriptedAnswer::Text(200, "proxied"));
     server_.SetAnswer("/viaproxy", HttpScriptedAnswer::Text(200, "proxied"));
     const std::wstring deadProxy = L"127.0.0.1:" + PortText(httptest::ClosedLoopbackPort());
-    const std::wstring standInProxy = L"127.0.0.1:" + PortText(server_.Port());
+    const std::wstring standInProxy = L"127.0.0.1:" + PortText(proxy.Port());
+    // Through the browser's proxy the address itself need not be reachable.
+    const std::wstring unreachable =
+        L"http://127.0.0.1:" + PortText(httptest::ClosedLoopbackPort()) + L"/viaproxy";
     const struct {
         std::wstring browserProxy;
+        std::wstring url;
         DWORD enabledAfter;
         std::wstring serverAfter;
         bool absoluteTarget;  // a proxy is asked for the whole URL
     } cases[] = {
-        {standInProxy, 1, standInProxy, true},
-        {L"", 0, deadProxy, false},
+        {standInProxy, unreachable, 1, standInProxy, true},
+        {L"", server_.Url(L"/viaproxy"), 0, deadProxy, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.absoluteTarget);
         SetProxies(deadProxy, c.browserProxy);
-        const size_t before = server_.RequestCount();
+        HttpStandInServer& answering = c.absoluteTarget ? proxy : server_;
+        const size_t before = answering.RequestCount();
         CHttpWebClient client;
         CallbackRecorder recorder;
-        ASSERT_TRUE(client.GetAsync(server_.Url(L"/viaproxy"), L"", &recorder, CallbackRecorder::Done, nullptr));
+        ASSERT_TRUE(client.GetAsync(c.url, L"", &recorder, CallbackRecorder::Done, nullptr));
         ASSERT_TRUE(WaitForDone(recorder));
         EXPECT_EQ(recorder.result, HttpResultOk);
         EXPECT_EQ(client.GetResponseText(), L"proxied");
-        ASSERT_EQ(server_.RequestCount(), before + 1);
-        EXPECT_EQ(server_.Requests().back().target.compare(0, 7, "http://") == 0, c.absoluteTarget);
+        ASSERT_EQ(answering.RequestCount(), before + 1);
+        EXPECT_EQ(answering.Requests().back().target.compare(0, 7, "http://") == 0, c.absoluteTarget);
 
         DWORD enabled = 99;
         std::wstring stored;
@@ -427,15 +441,19 @@ TEST_F(HttpClientWinInet, FailedSendRetriesThroughTheBrowsersProxyAndRemembersIt
 }
 
 TEST_F(HttpClientWinInet, AbortDuringTheProxyRetryLeavesNothingBehind) {
+    HttpStandInServer proxy;
+    ASSERT_TRUE(proxy.Start());
     HttpScriptedAnswer slow = HttpScriptedAnswer::Text(200, "late");
     slow.delayMs = 1000;
-    server_.SetAnswer("/viaproxy", slow);
+    proxy.SetAnswer("/viaproxy", slow);
     const std::wstring deadProxy = L"127.0.0.1:" + PortText(httptest::ClosedLoopbackPort());
-    SetProxies(deadProxy, L"127.0.0.1:" + PortText(server_.Port()));
+    SetProxies(deadProxy, L"127.0.0.1:" + PortText(proxy.Port()));
     CHttpWebClient client;
     CallbackRecorder recorder;
-    ASSERT_TRUE(client.GetAsync(server_.Url(L"/viaproxy"), L"", &recorder, CallbackRecorder::Done, nullptr));
-    ASSERT_TRUE(server_.WaitForRequests(1, kDeadlineMs));  // the retry is under way
+    const std::wstring unreachable =
+        L"http://127.0.0.1:" + PortText(httptest::ClosedLoopbackPort()) + L"/viaproxy";
+    ASSERT_TRUE(client.GetAsync(unreachable, L"", &recorder, CallbackRecorder::Done, nullptr));
+    ASSERT_TRUE(proxy.WaitForRequests(1, kDeadlineMs));  // the retry is under way
     client.Abort(false, CHttpWebClient::kNoLimit);
     EXPECT_EQ(client.m_result, HttpResultAborted);
     PumpPending();

@@ -1,6 +1,6 @@
-// The answer is converted from the ANSI code page as one text. Wine takes the code page from the
-// locale a process starts with, so the check runs in a child of this program started under a
-// double-byte code page (932), where a character cut between two reads would come out wrong.
+// The answer is converted from the ANSI code page as one text. This program runs under a
+// double-byte code page (932; Wine takes it from the locale the process starts with, which the build
+// sets for this test), where a character cut between two reads would come out wrong.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,42 +18,8 @@ namespace {
 
 using pltest::HttpScriptedAnswer;
 
-const wchar_t kChildMark[] = L"PL_HTTP_CODEPAGE_CHILD";
-
-// Runs one test of this program in a child process under code page 932; true when it passed.
-bool RunUnderCodePage932(const char* testName) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=";
-    for (const char* p = testName; *p; ++p) command.push_back(static_cast<wchar_t>(*p));
-    SetEnvironmentVariableW(L"LC_ALL", L"ja_JP.UTF-8");
-    SetEnvironmentVariableW(L"LANG", L"ja_JP.UTF-8");
-    SetEnvironmentVariableW(kChildMark, L"1");
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const BOOL started =
-        CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableW(kChildMark, nullptr);
-    SetEnvironmentVariableW(L"LC_ALL", nullptr);
-    SetEnvironmentVariableW(L"LANG", nullptr);
-    if (!started) return false;
-    DWORD exitCode = 1;
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode == 0;
-}
-
-bool IsChild() { return GetEnvironmentVariableW(kChildMark, nullptr, 0) != 0; }
-
 TEST(HttpResponseText, MultiByteCharacterAcrossReadsComesOutWhole) {
-    if (GetACP() != 932) {
-        ASSERT_FALSE(IsChild()) << "code page 932 could not be set for the child";
-        EXPECT_TRUE(RunUnderCodePage932("HttpResponseText.MultiByteCharacterAcrossReadsComesOutWhole"));
-        return;
-    }
+    ASSERT_EQ(GetACP(), 932u) << "start this program under a Japanese locale (LC_ALL=ja_JP.UTF-8)";
     // "Nihongo" in Shift-JIS: three double-byte characters, the first one beginning on the last byte
     // of the client's 10240-byte read buffer, and chunk boundaries inside the other two.
     const std::string filler(10239, 'a');
