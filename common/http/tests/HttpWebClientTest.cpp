@@ -407,18 +407,22 @@ TEST_F(HttpClientWinInet, FailedSendRetriesThroughTheBrowsersProxyAndRemembersIt
     // Through the browser's proxy the address itself need not be reachable.
     const std::wstring unreachable =
         L"http://127.0.0.1:" + PortText(httptest::ClosedLoopbackPort()) + L"/viaproxy";
+    const std::wstring otherDeadProxy = L"127.0.0.1:" + PortText(httptest::ClosedLoopbackPort());
     const struct {
         std::wstring browserProxy;
         std::wstring url;
+        HttpRequestResult result;
         DWORD enabledAfter;
         std::wstring serverAfter;
         bool absoluteTarget;  // a proxy is asked for the whole URL
     } cases[] = {
-        {standInProxy, unreachable, 1, standInProxy, true},
-        {L"", server_.Url(L"/viaproxy"), 0, deadProxy, false},
+        {standInProxy, unreachable, HttpResultOk, 1, standInProxy, true},
+        {L"", server_.Url(L"/viaproxy"), HttpResultOk, 0, deadProxy, false},
+        // One retry only; when it fails too, the product's choice stays.
+        {otherDeadProxy, unreachable, HttpResultSendFailed, 1, deadProxy, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.absoluteTarget);
+        SCOPED_TRACE(testing::Message() << c.result << " " << c.absoluteTarget);
         SetProxies(deadProxy, c.browserProxy);
         HttpStandInServer& answering = c.absoluteTarget ? proxy : server_;
         const size_t before = answering.RequestCount();
@@ -426,10 +430,16 @@ TEST_F(HttpClientWinInet, FailedSendRetriesThroughTheBrowsersProxyAndRemembersIt
         CallbackRecorder recorder;
         ASSERT_TRUE(client.GetAsync(c.url, L"", &recorder, CallbackRecorder::Done, nullptr));
         ASSERT_TRUE(WaitForDone(recorder));
-        EXPECT_EQ(recorder.result, HttpResultOk);
-        EXPECT_EQ(client.GetResponseText(), L"proxied");
-        ASSERT_EQ(answering.RequestCount(), before + 1);
-        EXPECT_EQ(answering.Requests().back().target.compare(0, 7, "http://") == 0, c.absoluteTarget);
+        PumpPending();
+        EXPECT_EQ(recorder.doneCalls, 1);
+        EXPECT_EQ(recorder.result, c.result);
+        if (c.result != HttpResultOk) {
+            EXPECT_EQ(answering.RequestCount(), before);
+        } else {
+            EXPECT_EQ(client.GetResponseText(), L"proxied");
+            ASSERT_EQ(answering.RequestCount(), before + 1);
+            EXPECT_EQ(answering.Requests().back().target.compare(0, 7, "http://") == 0, c.absoluteTarget);
+        }
 
         DWORD enabled = 99;
         std::wstring stored;
