@@ -48,6 +48,53 @@ bool FakeUploader::PostForm(const std::wstring& url, const std::string& body, Do
     return state_->accept;
 }
 
+bool CountingUploader::PostForm(const std::wstring& url, const std::string& body, DoneCallback done) {
+    std::shared_ptr<int> completions = completions_;
+    return inner_->PostForm(url, body, [completions, done](int result, const std::wstring& response) {
+        done(result, response);
+        ++*completions;
+    });
+}
+
+ScopedRegistryDword::ScopedRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value)
+    : root_(root), keyPath_(keyPath), name_(name) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root_, keyPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+        data_.resize(size);
+        existed_ = RegQueryValueExW(key, name, nullptr, &type_, data_.empty() ? nullptr : &data_[0], &size) ==
+                   ERROR_SUCCESS;
+    }
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+
+ScopedRegistryDword::~ScopedRegistryDword() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root_, keyPath_.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+    if (existed_) {
+        RegSetValueExW(key, name_.c_str(), 0, type_, data_.empty() ? nullptr : &data_[0], static_cast<DWORD>(data_.size()));
+    } else {
+        RegDeleteValueW(key, name_.c_str());
+    }
+    RegCloseKey(key);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        if (condition()) return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 50 ? timeoutMs - elapsed : 50, QS_ALLINPUT);
+    }
+}
+
 LogCapture::LogCapture() {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,38 @@ public:
 private:
     std::shared_ptr<FakeUploadState> state_;
 };
+
+// Passes each post to a real uploader and counts the completions that come back.
+class CountingUploader : public StatisticsUploader {
+public:
+    CountingUploader(std::unique_ptr<StatisticsUploader> inner, std::shared_ptr<int> completions)
+        : inner_(std::move(inner)), completions_(std::move(completions)) {}
+    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+
+private:
+    std::unique_ptr<StatisticsUploader> inner_;
+    std::shared_ptr<int> completions_;
+};
+
+// Sets a REG_DWORD value for the life of the object (creating its key when needed) and puts the old
+// state back afterwards.
+class ScopedRegistryDword {
+public:
+    ScopedRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
+    ~ScopedRegistryDword();
+    ScopedRegistryDword(const ScopedRegistryDword&) = delete;
+    ScopedRegistryDword& operator=(const ScopedRegistryDword&) = delete;
+
+private:
+    HKEY root_;
+    std::wstring keyPath_, name_;
+    bool existed_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
+
+// Dispatches this thread's messages until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
 // A window of class "PLLOGGER" on the calling thread: the log lines of this process reach it
 // directly; records of other processes only while the thread pumps messages.

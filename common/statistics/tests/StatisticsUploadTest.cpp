@@ -1,0 +1,105 @@
+#include "common/statistics/PZStatisticsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/statistics/tests/StatisticsTestSupport.h"
+#include "testing/httpserver/HttpStandInServer.h"
+
+namespace {
+
+using pltest::HttpRecordedRequest;
+using pltest::HttpScriptedAnswer;
+using pltest::HttpStandInServer;
+
+class StatisticsUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Start());
+        environment_->folder = folder_.Path();
+        environment_->settings.server = server_.BaseUrl();
+        environment_->settings.userId = L"u 1&2";
+        environment_->settings.distId = 42;
+        environment_->settings.version = L"1.00.6033.0";
+    }
+    void TearDown() override { server_.Stop(); }
+
+    std::unique_ptr<PZStatisticsManager> NewManager() {
+        return std::unique_ptr<PZStatisticsManager>(new PZStatisticsManager(
+            std::unique_ptr<StatisticsUploader>(new CountingUploader(CreateHttpStatisticsUploader(), completions_)),
+            std::unique_ptr<StatisticsEnvironment>(new TestEnvironment(environment_))));
+    }
+    std::wstring StatPath() const { return folder_.Path() + L"stat.log"; }
+
+    ScratchFolder folder_;
+    std::shared_ptr<TestEnvironmentState> environment_ = std::make_shared<TestEnvironmentState>();
+    // Runs the upload and serves this thread until its completion has been handled.
+    void UploadAndWait(PZStatisticsManager& manager) {
+        const int before = *completions_;
+        ASSERT_TRUE(manager.Upload());
+        ASSERT_TRUE(PumpUntil([&] { return *completions_ > before; }, 30000)) << "no completion";
+    }
+
+    HttpStandInServer server_;
+    std::shared_ptr<int> completions_ = std::make_shared<int>(0);
+    LogCapture log_;
+};
+
+// Both transports of the HTTP client carry the form to the server, and a '1' answer removes what
+// was sent.
+TEST_F(StatisticsUpload, FormReachesTheServerOverEitherTransportAndOneRemovesTheFile) {
+    server_.SetAnswer("/stats.php", HttpScriptedAnswer::Text(200, "1"));
+    for (DWORD useKit : {1u, 0u}) {
+        SCOPED_TRACE(useKit);
+        ScopedRegistryDword transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", useKit);
+        const size_t before = server_.RequestCount();
+        WriteWholeFile(StatPath(), "texit<20/12/2026 06:17:58>\nSelection:Yes<20/12/2026 06:18:00>\n");
+        std::unique_ptr<PZStatisticsManager> manager = NewManager();
+        UploadAndWait(*manager);
+        EXPECT_FALSE(FileExists(StatPath()));
+
+        ASSERT_EQ(server_.RequestCount(), before + 1);
+        const HttpRecordedRequest request = server_.Requests().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.path, "/stats.php");
+        EXPECT_EQ(request.query, "id=u+1%262&dist=42&version=1.00.6033.0");
+        EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+        EXPECT_EQ(request.body, "txtrack=texit<20/12/2026 06:17:58>%Selection:Yes<20/12/2026 06:18:00>%");
+    }
+}
+
+TEST_F(StatisticsUpload, RefusalKeepsTheFileAndIsLogged) {
+    struct Case {
+        HttpScriptedAnswer answer;
+        const wchar_t* logged;
+    } cases[] = {
+        {HttpScriptedAnswer::Text(200, "0"), L"Failed to upload statistics! Server response: '0'"},
+        {HttpScriptedAnswer::Text(200, ""), L"Failed to upload statistics! Server response: ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        server_.SetAnswer("/stats.php", c.answer);
+        WriteWholeFile(StatPath(), "Undo<>\n");
+        std::unique_ptr<PZStatisticsManager> manager = NewManager();
+        UploadAndWait(*manager);
+        EXPECT_TRUE(log_.Contains(c.logged));
+        EXPECT_EQ(ReadWholeFile(StatPath()), "Undo<>\n");
+    }
+}
+
+TEST_F(StatisticsUpload, UnreachableServerKeepsTheFileWithoutComplaint) {
+    ScopedRegistryDword transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", 0);
+    const std::wstring unreachable = server_.BaseUrl();
+    server_.Stop();
+    environment_->settings.server = unreachable;
+    WriteWholeFile(StatPath(), "Redo<>\n");
+    std::unique_ptr<PZStatisticsManager> manager = NewManager();
+    UploadAndWait(*manager);
+    EXPECT_EQ(ReadWholeFile(StatPath()), "Redo<>\n");
+    for (const std::wstring& line : log_.Messages()) {
+        EXPECT_EQ(line.find(L"Failed to upload statistics"), std::wstring::npos) << "no answer is no refusal";
+    }
+}
+
+}  // namespace
