@@ -88,6 +88,37 @@ TEST_F(StatisticsUpload, RefusalKeepsTheFileAndIsLogged) {
     }
 }
 
+// The server holds its answer until the test has written more records: only what was sent goes.
+TEST_F(StatisticsUpload, RecordsWrittenWhileTheServerHoldsItsAnswerStay) {
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct ReleaseAtExit {
+        HANDLE event;
+        ~ReleaseAtExit() { SetEvent(event); }  // a failed step must not leave the server's thread held
+    } releaseAtExit{release};
+    server_.SetHandler([release](const HttpRecordedRequest&) {
+        WaitForSingleObject(release, 20000);
+        return HttpScriptedAnswer::Text(200, "1");
+    });
+    std::string early, late;
+    for (int i = 0; i < 10; ++i) {
+        early += "Early" + std::to_string(i) + "<>\n";
+        late += "Late" + std::to_string(i) + "<>\n";
+    }
+    WriteWholeFile(StatPath(), early);
+    std::unique_ptr<PZStatisticsManager> manager = NewManager();
+    ASSERT_TRUE(manager->Upload());
+    ASSERT_TRUE(server_.WaitForRequests(1, 30000));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(SendStatisticPacket(manager->Window(), "Late" + std::to_string(i) + "<>" + '\0'), 1);
+    }
+    ASSERT_EQ(ReadWholeFile(StatPath()), early + late);
+
+    SetEvent(release);
+    ASSERT_TRUE(PumpUntil([&] { return *completions_ == 1; }, 30000));
+    EXPECT_EQ(server_.Requests().at(0).body.size(), std::string("txtrack=").size() + early.size());
+    EXPECT_EQ(ReadWholeFile(StatPath()), late);
+}
+
 TEST_F(StatisticsUpload, UnreachableServerKeepsTheFileWithoutComplaint) {
     ScopedRegistryDword transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", 0);
     const std::wstring unreachable = server_.BaseUrl();
