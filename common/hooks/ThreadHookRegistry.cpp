@@ -75,6 +75,37 @@ RegistryState* State() {
     return fresh;
 }
 
+// A failure noted while a registry lock is held, logged once the lock is released (declare it before the
+// lock): logging may wait for the log viewer, and hook procedures of other threads wait for the lock.
+class DeferredFailureLog {
+public:
+    DeferredFailureLog() = default;
+    DeferredFailureLog(const DeferredFailureLog&) = delete;
+    DeferredFailureLog& operator=(const DeferredFailureLog&) = delete;
+    ~DeferredFailureLog() {
+        if (message_ != nullptr) {
+            LogMessage(LogError, LogGui, L"%s", message_);
+        } else if (action_ != nullptr) {
+            LogMessage(LogError, LogGui, L"Failed to %s the %s hook of thread %u with error %d", action_, kind_,
+                       thread_, static_cast<int>(error_));
+        }
+    }
+    void HookFailed(const wchar_t* action, const wchar_t* kind, DWORD thread) {
+        error_ = GetLastError();
+        action_ = action;
+        kind_ = kind;
+        thread_ = thread;
+    }
+    void Failed(const wchar_t* message) { message_ = message; }
+
+private:
+    const wchar_t* message_ = nullptr;
+    const wchar_t* action_ = nullptr;
+    const wchar_t* kind_ = nullptr;
+    DWORD thread_ = 0;
+    DWORD error_ = 0;
+};
+
 bool IsKeyUp(LPARAM lParam) { return (static_cast<DWORD>(lParam) & 0x80000000u) != 0; }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -143,18 +174,19 @@ template <typename Callback>
 bool InstallForCallingThread(CallbackHooks<Callback>& hooks, int kind, HOOKPROC procedure,
                              Callback callback, void* userData, const wchar_t* kindName) {
     const DWORD thread = GetCurrentThreadId();
+    DeferredFailureLog failure;
     ScopedLock hold(hooks.lock);
     if (hooks.byThread.find(thread) != hooks.byThread.end()) return false;
     HHOOK hook = SetWindowsHookExW(kind, procedure, nullptr, thread);
     if (hook == nullptr) {
-        LogMessage(LogError, LogGui, L"Failed to install the %s hook of thread %u with error %d", kindName,
-                   thread, static_cast<int>(GetLastError()));
+        failure.HookFailed(L"install", kindName, thread);
         return false;
     }
     try {
         hooks.byThread[thread] = HookedCallback<Callback>{hook, callback, userData};
     } catch (...) {
         UnhookWindowsHookEx(hook);
+        failure.Failed(L"Out of memory installing a hook");
         return false;
     }
     return true;
@@ -163,14 +195,12 @@ bool InstallForCallingThread(CallbackHooks<Callback>& hooks, int kind, HOOKPROC 
 template <typename Callback>
 bool RemoveForCallingThread(CallbackHooks<Callback>& hooks, const wchar_t* kindName) {
     const DWORD thread = GetCurrentThreadId();
+    DeferredFailureLog failure;
     ScopedLock hold(hooks.lock);
     auto it = hooks.byThread.find(thread);
     if (it == hooks.byThread.end()) return true;
     const BOOL unhooked = UnhookWindowsHookEx(it->second.hook);
-    if (!unhooked) {
-        LogMessage(LogError, LogGui, L"Failed to remove the %s hook of thread %u with error %d", kindName,
-                   thread, static_cast<int>(GetLastError()));
-    }
+    if (!unhooked) failure.HookFailed(L"remove", kindName, thread);
     hooks.byThread.erase(it);
     return unhooked != FALSE;
 }
@@ -188,16 +218,13 @@ bool RunKeyboardHandlersOfCurrentThread(UINT virtualKey, bool keyUp) {
 
     // The walk remembers only the id of the last handler it called and looks the next one up afresh
     // each time, so handlers may add or remove handlers (also themselves) while it runs.
-    DWORD limit;
-    {
-        ScopedLock hold(keyboard.lock);
-        limit = keyboard.nextId;  // handlers registered from now on wait for the next key
-    }
+    DWORD limit = 0;
     DWORD lastId = 0;
     for (;;) {
         KeyboardEntry next;
         {
             ScopedLock hold(keyboard.lock);
+            if (lastId == 0) limit = keyboard.nextId;  // handlers registered from now on wait for the next key
             auto t = keyboard.threads.find(thread);
             if (t == keyboard.threads.end()) return false;
             const std::vector<KeyboardEntry>& handlers = t->second.handlers;
@@ -220,9 +247,10 @@ DWORD ThreadHookRegistry::AddKeyboardHandler(KeyboardHandler handler, void* user
     if (state == nullptr) return 0;
     KeyboardState& keyboard = state->keyboard;
     const DWORD thread = GetCurrentThreadId();
+    DeferredFailureLog failure;
     ScopedLock hold(keyboard.lock);
     if (keyboard.nextId == 0) {
-        LogMessage(LogError, LogGui, L"No keyboard handler ids are left");
+        failure.Failed(L"No keyboard handler ids are left");
         return 0;
     }
     try {
@@ -230,10 +258,8 @@ DWORD ThreadHookRegistry::AddKeyboardHandler(KeyboardHandler handler, void* user
         if (own.hook == nullptr) {
             own.hook = SetWindowsHookExW(WH_KEYBOARD, KeyboardHookProc, nullptr, thread);
             if (own.hook == nullptr) {
-                const DWORD error = GetLastError();
+                failure.HookFailed(L"install", L"keyboard", thread);
                 keyboard.threads.erase(thread);
-                LogMessage(LogError, LogGui, L"Failed to install the keyboard hook of thread %u with error %d",
-                           thread, static_cast<int>(error));
                 return 0;
             }
         }
@@ -250,7 +276,7 @@ DWORD ThreadHookRegistry::AddKeyboardHandler(KeyboardHandler handler, void* user
         ++keyboard.nextId;
         return id;
     } catch (...) {
-        LogMessage(LogError, LogGui, L"Out of memory registering a keyboard handler");
+        failure.Failed(L"Out of memory registering a keyboard handler");
         return 0;
     }
 }
@@ -260,6 +286,7 @@ bool ThreadHookRegistry::RemoveKeyboardHandler(DWORD handlerId) {
     RegistryState* state = ExistingState();
     if (state == nullptr) return true;
     KeyboardState& keyboard = state->keyboard;
+    DeferredFailureLog failure;
     ScopedLock hold(keyboard.lock);
     for (auto t = keyboard.threads.begin(); t != keyboard.threads.end(); ++t) {
         std::vector<KeyboardEntry>& handlers = t->second.handlers;
@@ -268,10 +295,7 @@ bool ThreadHookRegistry::RemoveKeyboardHandler(DWORD handlerId) {
         handlers.erase(it);
         if (!handlers.empty()) return true;
         const BOOL unhooked = UnhookWindowsHookEx(t->second.hook);
-        if (!unhooked) {
-            LogMessage(LogError, LogGui, L"Failed to remove the keyboard hook of thread %u with error %d",
-                       t->first, static_cast<int>(GetLastError()));
-        }
+        if (!unhooked) failure.HookFailed(L"remove", L"keyboard", t->first);
         keyboard.threads.erase(t);
         return unhooked != FALSE;
     }
@@ -313,17 +337,18 @@ HHOOK ThreadHookRegistry::InstallCallWndProcRetHookForThread(DWORD threadId, Cal
     RegistryState* state = State();
     if (state == nullptr) return nullptr;
     CallWndProcRetHooks& hooks = state->callWndProcRet;
+    DeferredFailureLog failure;
     ScopedLock hold(hooks.lock);
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, ForeignCallWndProcRetHookProc, nullptr, threadId);
     if (hook == nullptr) {
-        LogMessage(LogError, LogGui, L"Failed to hook the window-procedure returns of thread %u with error %d",
-                   threadId, static_cast<int>(GetLastError()));
+        failure.HookFailed(L"install", L"cross-thread window-procedure-return", threadId);
         return nullptr;
     }
     try {
         hooks.foreign[threadId] = HookedCallback<CallWndProcRetCallback>{hook, callback, userData};
     } catch (...) {
         UnhookWindowsHookEx(hook);
+        failure.Failed(L"Out of memory installing a hook");
         return nullptr;
     }
     return hook;

@@ -48,12 +48,17 @@ double MeasureDispatch(UiThread& ui) {
     return Median(runs);
 }
 
-// Microseconds per real key event, the median of several rounds; -1 when input did not arrive.
+const int kInputPairs = 100;
+const int kInputRounds = 7;
+
+// Microseconds per real key event, the median of several rounds after one round of warm-up; -1 when
+// input did not arrive.
 double MeasureInput(UiThread& ui) {
-    const int pairs = 100;
+    const int pairs = kInputPairs;
     std::vector<UINT> keys(pairs, 'X');
+    if (!PressKeysInto(ui, keys)) return -1;
     std::vector<double> runs;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < kInputRounds; ++run) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
         if (!PressKeysInto(ui, keys)) return -1;
@@ -85,7 +90,7 @@ int main() {
         for (long& c : calls) c = 0;
         const double input = MeasureInput(ui);
         for (long c : calls) {
-            if (c != 7 * (2 * 100 + 2)) status = 1;
+            if (c != (kInputRounds + 1) * (2 * kInputPairs + 2)) status = 1;
         }
         std::printf("%-9d %14.1f %14.1f\n", count, dispatch, input);
         ui.Run([&] {
