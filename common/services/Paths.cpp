@@ -39,14 +39,6 @@ bool FillShellPath(wchar_t (&buffer)[kShellPathBufferUnits], const std::wstring&
     return true;
 }
 
-// The path with its "." and ".." steps resolved: the shell's file operation mistakes a source below
-// "bin\..\" for another folder and asks the user about files it thinks it overwrites.
-std::wstring FullPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full, length) : path;
-}
-
 // Creates the folder and every missing folder above it.
 void CreateFolderPath(const std::wstring& folder) {
     for (size_t slash = folder.find(L'\\', 3); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1)) {
@@ -56,8 +48,7 @@ void CreateFolderPath(const std::wstring& folder) {
 }
 
 // Replaces the copy with the source's content. Paths that do not fit the shell's buffers skip it.
-void RefreshFolderCopy(const std::wstring& copy, const std::wstring& pages) {
-    const std::wstring source = FullPath(pages);
+void RefreshFolderCopy(const std::wstring& copy, const std::wstring& source) {
     wchar_t copyWithoutSlash[kShellPathBufferUnits];
     wchar_t sourceContent[kShellPathBufferUnits];
     wchar_t copyFolder[kShellPathBufferUnits];

@@ -26,7 +26,7 @@ private:
 
 }  // namespace
 
-LogObserver::LogObserver() {
+LogObserver::LogObserver(DWORD processFilter) : processFilter_(processFilter) {
     InitializeCriticalSection(&lock_);
     ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     arrived_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);

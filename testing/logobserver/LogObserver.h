@@ -5,8 +5,8 @@
 // Only one window of that class should exist at a time: tests that create an observer take the
 // "logger" lock.
 //
-//   LogObserver observer;                              // the window exists from here on
-//   observer.FilterProcess(GetCurrentProcessId());     // optional: drop other processes' records
+//   LogObserver observer(GetCurrentProcessId());       // the window exists from here on; records of
+//                                                      // other processes are dropped (0: keep all)
 //   LogMessage(LogError, LogGui, L"[%s] failed", L"Editor");
 //   ObservedLogRecord record;
 //   ASSERT_TRUE(observer.WaitForMessage(L"[Editor] failed", 5000, &record));
@@ -30,7 +30,7 @@ struct ObservedLogRecord {
 
 class LogObserver {
 public:
-    LogObserver();
+    explicit LogObserver(DWORD processFilter = 0);
     ~LogObserver();
     LogObserver(const LogObserver&) = delete;
     LogObserver& operator=(const LogObserver&) = delete;

@@ -1,5 +1,5 @@
-// What one LogMessage call costs: with no viewer (the usual case: the lookup only) and, for comparison,
-// with a viewer window of this process taking every record on its own thread.
+// What one LogMessage call costs: with no viewer (the usual case: the lookup only), the lookup by itself,
+// and, for comparison, with a viewer window of this process taking every record on its own thread.
 //   log_benchmark [calls]
 #include <windows.h>
 
@@ -23,6 +23,16 @@ double MeasureNanosecondsPerCall(int calls) {
     return 1e9 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / calls;
 }
 
+// The lookup alone, which is all that a call without a viewer does.
+double MeasureLookupNanoseconds(int calls) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < calls; ++i) FindWindowW(L"PLLOGGER", nullptr);
+    QueryPerformanceCounter(&end);
+    return 1e9 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / calls;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -35,6 +45,8 @@ int wmain(int argc, wchar_t** argv) {
     const double without = MeasureNanosecondsPerCall(calls);
     std::printf("%-8s LogMessage, no viewer:   %10.0f ns per call (%d calls)\n", sizeof(void*) == 8 ? "win64" : "win32",
                 without, calls);
+    std::printf("%-8s FindWindowW alone:        %10.0f ns per call (%d calls)\n", sizeof(void*) == 8 ? "win64" : "win32",
+                MeasureLookupNanoseconds(calls), calls);
     {
         LogObserver viewer;
         const int viewerCalls = calls / 20 + 1;

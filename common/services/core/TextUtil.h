@@ -3,6 +3,7 @@
 // code (where wchar_t is a UTF-16 unit). Blanks are the space and the tab.
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pl {
@@ -29,8 +30,9 @@ Text TrimBlanks(const Text& text) {
 }
 
 // The non-empty pieces between runs of any of the delimiter characters, in order. Blanks are kept.
+// (The delimiters take the text's type, so a literal can be passed: SplitText(line, L";").)
 template <class Text>
-std::vector<Text> SplitText(const Text& text, const Text& delimiters) {
+std::vector<Text> SplitText(const Text& text, const typename std::common_type<Text>::type& delimiters) {
     std::vector<Text> pieces;
     size_t start = 0;
     while (start < text.size()) {

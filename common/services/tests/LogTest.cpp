@@ -63,9 +63,8 @@ TEST(LogMessage, WithoutViewerReturnsFalseAndFormatsNothing) {
 
 TEST(LogMessage, ViewerIsLookedUpAgainAtEveryCall) {
     {
-        LogObserver observer;
+        LogObserver observer(GetCurrentProcessId());
         ASSERT_TRUE(observer.IsRunning());
-        observer.FilterProcess(GetCurrentProcessId());
         EXPECT_TRUE(LogMessage(LogInfo, LogTray, L"while the viewer runs"));
         EXPECT_TRUE(observer.WaitForMessage(L"while the viewer runs", kWaitMs));
     }
@@ -73,9 +72,8 @@ TEST(LogMessage, ViewerIsLookedUpAgainAtEveryCall) {
 }
 
 TEST(LogMessage, RecordCarriesFieldsOfThisThreadAndFormattedMessage) {
-    LogObserver observer;
+    LogObserver observer(GetCurrentProcessId());
     ASSERT_TRUE(observer.IsRunning());
-    observer.FilterProcess(GetCurrentProcessId());
     ASSERT_TRUE(LogMessage(LogWarning, LogDocument, L"[%s] Async %s finished after %d seconds", L"Proxy", L"check", 3));
 
     ObservedLogRecord r;
@@ -91,9 +89,8 @@ TEST(LogMessage, RecordCarriesFieldsOfThisThreadAndFormattedMessage) {
 }
 
 TEST(LogMessage, LongMessageArrivesCutAt511AndCommasArriveWhole) {
-    LogObserver observer;
+    LogObserver observer(GetCurrentProcessId());
     ASSERT_TRUE(observer.IsRunning());
-    observer.FilterProcess(GetCurrentProcessId());
 
     const std::wstring longText = L"long:" + std::wstring(595, L'm');  // 600 characters
     ASSERT_TRUE(LogMessage(LogDebug, LogLogic, L"%s", longText.c_str()));
@@ -110,9 +107,8 @@ TEST(LogMessage, LongMessageArrivesCutAt511AndCommasArriveWhole) {
 }
 
 TEST(LogMessage, RecordsOfOneThreadArriveInOrder) {
-    LogObserver observer;
+    LogObserver observer(GetCurrentProcessId());
     ASSERT_TRUE(observer.IsRunning());
-    observer.FilterProcess(GetCurrentProcessId());
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(LogMessage(LogInfo, LogHook, L"ordered %d", i));
     ASSERT_TRUE(observer.WaitForCount(50, kWaitMs));
     const auto records = observer.Records();
@@ -124,8 +120,10 @@ TEST(LogMessage, RecordsFromAnotherProcessArriveByteExact) {
     ASSERT_TRUE(observer.IsRunning());
     const std::wstring message = L"from the peer, with, commas \u00e9";
     ChildProcess peer;
-    ASSERT_TRUE(peer.Start(LogTool(), L"send 3 8 2 \"" + message + L"\""));
+    ASSERT_TRUE(peer.Start(LogTool(), L"send 3 8 2 \"" + message + L"\"", SW_HIDE, true));
     observer.FilterProcess(peer.ProcessId());
+    observer.Clear();  // what other processes sent before the filter; the peer has not run yet
+    peer.Resume();
     ASSERT_EQ(peer.Wait(kWaitMs), 0) << "every call of the peer found the viewer";
     ASSERT_TRUE(observer.WaitForCount(2, kWaitMs));
 
@@ -146,8 +144,10 @@ TEST(LogMessage, MessageFromAnotherProcessIsCutAt511) {
     ASSERT_TRUE(observer.IsRunning());
     const std::wstring longText = L"peer:" + std::wstring(595, L'p');
     ChildProcess peer;
-    ASSERT_TRUE(peer.Start(LogTool(), L"send 0 6 1 " + longText));
+    ASSERT_TRUE(peer.Start(LogTool(), L"send 0 6 1 " + longText, SW_HIDE, true));
     observer.FilterProcess(peer.ProcessId());
+    observer.Clear();  // what other processes sent before the filter; the peer has not run yet
+    peer.Resume();
     ASSERT_EQ(peer.Wait(kWaitMs), 0);
     ObservedLogRecord r;
     ASSERT_TRUE(observer.WaitForMessageContaining(L"peer:", kWaitMs, &r));
@@ -177,7 +177,7 @@ TEST(LogMessage, HungViewerDoesNotFreezeTheSender) {
 }
 
 TEST(LogObserver, RefusesPacketsThatAreNotRecords) {
-    LogObserver observer;
+    LogObserver observer(3);  // the process id of the record below: real processes' records stay out
     ASSERT_TRUE(observer.IsRunning());
     const wchar_t unterminated[] = {L'1', L',', L'2', L',', L'3', L',', L'4', L',', L'x', L','};
     const std::u16string good = u"1,2,3,4,05/03/2011 14:07:09,ok";

@@ -137,14 +137,19 @@ ChildProcess::~ChildProcess() {
     Terminate();
 }
 
-bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow) {
+bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow,
+                         bool suspended) {
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = showWindow;
-    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &info_) != FALSE;
+    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
+                          nullptr, nullptr, &startup, &info_) != FALSE;
+}
+
+void ChildProcess::Resume() {
+    if (info_.hThread) ResumeThread(info_.hThread);
 }
 
 int ChildProcess::Wait(DWORD timeoutMs) {

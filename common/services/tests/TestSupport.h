@@ -74,7 +74,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // program: a full path, or a name the system finds. showWindow: a SW_ value for its first window.
-    bool Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow = SW_SHOWNORMAL);
+    // suspended: the main thread waits for Resume.
+    bool Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow = SW_SHOWNORMAL,
+               bool suspended = false);
+    void Resume();
     // Waits for the end; the exit code, or -1 at the deadline.
     int Wait(DWORD timeoutMs);
     void Terminate();

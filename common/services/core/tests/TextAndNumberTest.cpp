@@ -28,12 +28,13 @@ TEST(TextUtil, TrimFunctions) {
 }
 
 TEST(TextUtil, SplitKeepsNonEmptyPiecesBetweenDelimiterRuns) {
-    EXPECT_EQ(SplitText<std::u16string>(u";a;;b ;", u";"), Pieces({u"a", u"b "}));
-    EXPECT_EQ(SplitText<std::u16string>(u"", u";"), Pieces());
-    EXPECT_EQ(SplitText<std::u16string>(u";;;", u";"), Pieces());
-    EXPECT_EQ(SplitText<std::u16string>(u"one", u";"), Pieces({u"one"}));
-    EXPECT_EQ(SplitText<std::u16string>(u"a,b;c,,;d", u",;"), Pieces({u"a", u"b", u"c", u"d"}));
-    EXPECT_EQ(SplitText<std::u16string>(u"a;b", u""), Pieces({u"a;b"}));
+    EXPECT_EQ(SplitText(std::u16string(u";a;;b ;"), u";"), Pieces({u"a", u"b "}));
+    EXPECT_EQ(SplitText(std::u16string(u""), u";"), Pieces());
+    EXPECT_EQ(SplitText(std::u16string(u";;;"), u";"), Pieces());
+    EXPECT_EQ(SplitText(std::u16string(u"one"), u";"), Pieces({u"one"}));
+    EXPECT_EQ(SplitText(std::u16string(u"a,b;c,,;d"), u",;"), Pieces({u"a", u"b", u"c", u"d"}));
+    EXPECT_EQ(SplitText(std::u16string(u"a;b"), u""), Pieces({u"a;b"}));
+    EXPECT_EQ(SplitText(std::wstring(L"x y;z"), L"; "), std::vector<std::wstring>({L"x", L"y", L"z"}));
 }
 
 TEST(DecimalNumber, LeadingNumbers) {
