@@ -1,14 +1,14 @@
 // What the writer does in the editor: open the suggestion list of a phrase, accept, reject, undo and
 // redo, add words. The stand-in's engine double rewrites phrases through the same page functions the
 // engine calls.
-const test = require('node:test');
+const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fixtures = require('./fixtures/page-model.json');
 const { startBrowser, openEditor, calls, clearCalls, check, plainText } = require('./harness');
 
 let browser;
-test.before(async () => { browser = await startBrowser(); });
-test.after(() => browser.close());
+before(async () => { browser = await startBrowser(); });
+after(() => browser.close());
 
 const SAMPLE = fixtures.building[0]; // "Their is a cat.\r\nIt sat."
 const OPTIONS = {

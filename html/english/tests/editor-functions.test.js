@@ -1,12 +1,12 @@
 // The page functions the engine calls, and what the page sends back through window.external.
-const test = require('node:test');
+const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fixtures = require('./fixtures/page-model.json');
 const { startBrowser, openEditor, calls, clearCalls, check, plainText } = require('./harness');
 
 let browser;
-test.before(async () => { browser = await startBrowser(); });
-test.after(() => browser.close());
+before(async () => { browser = await startBrowser(); });
+after(() => browser.close());
 
 // "Their is a cat.\r\nIt sat." with grammar, spelling and enrichment phrases.
 const SAMPLE = fixtures.building[0];

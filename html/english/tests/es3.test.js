@@ -1,6 +1,6 @@
 // The page's own files must run in Internet Explorer 6 to 8: ES3 syntax, none of the later built-ins
 // or DOM methods, and plain ASCII (the program reads the page in the ANSI code page).
-const test = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');

@@ -1,7 +1,7 @@
 // The page's reading of its text area, checked against the fixture table the engine's page model tests
 // read too: the same html gives the same plain text and positions on both sides, and the text area the
 // page builds from the engine's calls is exactly the one those tests read.
-const test = require('node:test');
+const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fixtures = require('./fixtures/page-model.json');
 const { startBrowser, openEditor, check, plainText } = require('./harness');
@@ -9,11 +9,11 @@ const { startBrowser, openEditor, check, plainText } = require('./harness');
 let browser;
 let page;
 let errors;
-test.before(async () => {
+before(async () => {
   browser = await startBrowser();
   ({ page, errors } = await openEditor(browser));
 });
-test.after(() => browser.close());
+after(() => browser.close());
 
 const spaces = (text) => text.replace(/\u00a0/g, ' ');
 

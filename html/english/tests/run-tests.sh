@@ -16,4 +16,4 @@ if [ "${1:-}" = setup ]; then
   exit 0
 fi
 install_packages
-exec node --test --test-concurrency=1 "$@"
+exec node --test "$@"
