@@ -29,10 +29,18 @@ function median(values) {
   const text = makeText(3000);
   const words = wordsOf(text).filter(([, , start]) => start + 12 < text.length);
   // 300 highlighted phrases, one per word (the rest plain), colours cycling through the three kinds.
-  const phrases = words.map(([, w, start], i) => [1024 + i, w, i < 300 ? 1 + (i % 3) : 0, start]);
-  const highlighted = phrases.filter((p) => p[2] > 0).length;
-
+  // As the engine sends them, every other word is a plain phrase (colour 0); the second run has the 300
+  // highlighted phrases alone.
+  const all = words.map(([, w, start], i) => [1024 + i, w, i < 300 ? 1 + (i % 3) : 0, start]);
   const browser = await startBrowser();
+  for (const phrases of [all, all.filter((p) => p[2] > 0)]) {
+    await run(browser, text, words, phrases, rounds);
+  }
+  await browser.close();
+})().catch((e) => { console.error(e); process.exit(1); });
+
+async function run(browser, text, words, phrases, rounds) {
+  const highlighted = phrases.filter((p) => p[2] > 0).length;
   const { page, errors } = await openEditor(browser);
   const result = await page.evaluate(([t, w, p, n]) => {
     const build = [];
@@ -57,11 +65,11 @@ function median(values) {
     }
     return { build, accept, length: t.length, text: GetPlainText().length };
   }, [text, words, phrases, rounds]);
-  await browser.close();
+  await page.close();
   if (errors.length) throw new Error(errors.join('\n'));
   console.log(`text: ${result.length} characters, ${words.length} words, ${phrases.length} phrases, ${highlighted} highlighted`);
   console.log(`build the page (OnInitText, ${words.length} OnAssignIdToWord, OnCheckTextDone, ${phrases.length} OnHighlightPhrase, done):` +
     ` median ${median(result.build).toFixed(1)} ms, first ${result.build[0].toFixed(1)} ms, ${rounds} rounds`);
   console.log(`accept one suggestion (open the list, UpdatePhraseText with the page writes, new look): median ` +
     `${median(result.accept).toFixed(2)} ms, first ${result.accept[0].toFixed(2)} ms`);
-})().catch((e) => { console.error(e); process.exit(1); });
+}
