@@ -1,4 +1,19 @@
 #include <windows.h>
 
-// The log viewer.
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "logger/LogFiles.h"
+#include "logger/LoggerWindow.h"
+
+// The log viewer: lists the log records of every process of the system and writes them to the HTML
+// log in the temporary folder.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // The HTML log outlives the window: it is closed, with its footer, as the program returns.
+    pl::CNULLLock lock;
+    CrtFileOpener files;
+    AnsiCodePageEncoder encoder;
+    pl::CHtmlLogger log(files, encoder, lock);
+    ShellExecuteShower shower;
+
+    LoggerWindow window(instance, log, shower);
+    if (!window.InitInstance(showCommand)) return 0;
+    return RunMessageLoop(instance);
+}

@@ -20,6 +20,6 @@ for tree in "${trees[@]}"; do
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null
   fi
   echo "build: $tree"
-  cmake --build "$dir" -j "$jobs" -- -k 0 | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
+  cmake --build "$dir" -j "$jobs" -- -k 0 | grep -vE '^(\[[0-9]+/[0-9]+\] |-- |ninja: no work)' || true
   test "${PIPESTATUS[0]}" -eq 0
 done

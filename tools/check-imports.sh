@@ -29,6 +29,10 @@ vista_only=" GetTickCount64 InitializeSRWLock AcquireSRWLockExclusive AcquireSRW
  SHGetKnownFolderPath SHCreateItemFromParsingName SHGetStockIconInfo IEIsProtectedModeProcess
  IEGetWriteableFolderPath CoGetApartmentType "
 
+# One space between names, so a name can be matched as " name ".
+allowed_dlls=" $(echo $allowed_dlls) "
+vista_only=" $(echo $vista_only) "
+
 status=0
 for file in "$@"; do
   name=$(basename "$file")

@@ -1,0 +1,35 @@
+#pragma once
+// The Windows side of the HTML log: the file behind it (opened by its wide path, so that a temporary
+// folder whose name the ANSI code page cannot spell still works), the ANSI code page conversion and
+// the temporary folder.
+
+#include <windows.h>
+
+#include <string>
+
+#include "logger/core/HtmlLogger.h"
+
+class CrtFileOpener : public pl::ByteStreamOpener {
+public:
+    std::unique_ptr<pl::ByteStream> Create(const std::u16string& path) override;
+};
+
+class AnsiCodePageEncoder : public pl::TextEncoder {
+public:
+    std::string Encode(const std::u16string& text) const override;
+};
+
+// The user's temporary folder as GetTempPathW gives it (buffer of MAX_PATH); empty when there is none.
+std::u16string TemporaryFolder();
+
+// (Re)creates "PenlarkLog.htm" in the temporary folder with its header row.
+bool OpenHtmlLog(pl::CHtmlLogger& logger);
+
+inline std::wstring ToWide(const std::u16string& text) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t");
+    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+}
+
+inline std::u16string ToU16(const wchar_t* text, size_t length) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The viewer's main window, of class "PLLOGGER": it receives the log records of every process of the
+// system, lists them and writes them to the HTML log.
+
+#include <windows.h>
+
+#include <string>
+
+#include "logger/core/HtmlLogger.h"
+#include "logger/core/LogRowModel.h"
+
+// Opens the HTML log for the user at exit when "Show Log On Exit" is checked.
+class LogFileShower {
+public:
+    virtual ~LogFileShower() = default;
+    virtual void Show(const std::wstring& path) = 0;
+};
+
+class ShellExecuteShower : public LogFileShower {
+public:
+    void Show(const std::wstring& path) override;
+};
+
+class LoggerWindow {
+public:
+    static const ULONG_PTR kLogRecordKind = 0x1234;
+
+    LoggerWindow(HINSTANCE instance, pl::CHtmlLogger& log, LogFileShower& shower);
+    ~LoggerWindow();
+    LoggerWindow(const LoggerWindow&) = delete;
+    LoggerWindow& operator=(const LoggerWindow&) = delete;
+
+    // Registers the class, creates and shows the window, lets lower-integrity senders reach it, opens
+    // the HTML log and creates the list. False when the window cannot be created.
+    bool InitInstance(int showCommand);
+
+    HWND Window() const { return window_; }
+    HWND List() const { return list_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCopyData(const COPYDATASTRUCT* packet);
+    bool OnCommand(WORD command);
+    void DeleteAll();
+    void ToggleAlwaysOnTop();
+    void ToggleShowLogOnExit();
+    void OnDestroy();
+    // Flips the menu item's check mark; true when it is checked now.
+    bool ToggleMenuCheck(UINT command);
+
+    HINSTANCE instance_;
+    pl::CHtmlLogger& log_;
+    LogFileShower& shower_;
+    HWND window_ = nullptr;
+    HWND list_ = nullptr;
+    pl::LogRowBuilder rows_;
+    bool showLogOnExit_ = false;
+};
+
+// GetMessageW until WM_QUIT, with the accelerators of the main window's table translated for the
+// window each message is addressed to. Returns the WM_QUIT code.
+int RunMessageLoop(HINSTANCE instance);
+
+// Lets processes of lower integrity send WM_COPYDATA to this one, where the system knows integrity
+// levels (Vista and later).
+void AdmitCopyDataFromLowerIntegrity();

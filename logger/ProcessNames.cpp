@@ -1,0 +1,22 @@
+#include "logger/ProcessNames.h"
+
+#include <tlhelp32.h>
+
+#include "logger/LogFiles.h"
+
+std::u16string GetProcessNameById(DWORD processId) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return std::u16string();
+    std::u16string name;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == processId) {
+            entry.szExeFile[MAX_PATH - 1] = L'\0';
+            name = ToU16(entry.szExeFile, wcslen(entry.szExeFile));
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return name;
+}
