@@ -11,26 +11,6 @@ void AppendPadded(std::u16string& out, int value, int width) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// A whole field of decimal digits, optionally signed, within [minimum, maximum].
-bool ParseDecimalField(const std::u16string& text, bool allowSign, int64_t minimum, int64_t maximum,
-                       int64_t& value) {
-    size_t i = 0;
-    bool negative = false;
-    if (allowSign && i < text.size() && text[i] == u'-') {
-        negative = true;
-        ++i;
-    }
-    if (i == text.size()) return false;
-    int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) return false;
-        magnitude = magnitude * 10 + (text[i] - u'0');
-        if (magnitude > (static_cast<int64_t>(1) << 33)) return false;  // far past any 32-bit value
-    }
-    value = negative ? -magnitude : magnitude;
-    return value >= minimum && value <= maximum;
-}
-
 int TwoDigits(const std::u16string& text, size_t at) { return (text[at] - u'0') * 10 + (text[at + 1] - u'0'); }
 
 }  // namespace
@@ -100,50 +80,6 @@ bool ParseRecordTime(const std::u16string& text, CivilTime& out) {
         return false;
     }
     out = t;
-    return true;
-}
-
-bool ParseLogRecord(const void* data, size_t byteCount, LogRecordFields& out) {
-    if (data == nullptr) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    const size_t units = byteCount / 2;
-    std::u16string text;
-    bool terminated = false;
-    for (size_t i = 0; i < units; ++i) {
-        const char16_t unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (unit == 0) {
-            terminated = true;
-            break;
-        }
-        text += unit;
-    }
-    if (!terminated) return false;
-
-    std::u16string fields[5];
-    size_t start = 0;
-    for (auto& field : fields) {
-        const size_t comma = text.find(u',', start);
-        if (comma == std::u16string::npos) return false;
-        field = text.substr(start, comma - start);
-        start = comma + 1;
-    }
-
-    LogRecordFields parsed;
-    int64_t severity = 0, category = 0, processId = 0, threadId = 0;
-    if (!ParseDecimalField(fields[0], true, INT32_MIN, INT32_MAX, severity) ||
-        !ParseDecimalField(fields[1], true, INT32_MIN, INT32_MAX, category) ||
-        !ParseDecimalField(fields[2], false, 0, UINT32_MAX, processId) ||
-        !ParseDecimalField(fields[3], false, 0, UINT32_MAX, threadId) ||
-        !ParseRecordTime(fields[4], parsed.time)) {
-        return false;
-    }
-    parsed.severity = static_cast<int32_t>(severity);
-    parsed.category = static_cast<int32_t>(category);
-    parsed.processId = static_cast<uint32_t>(processId);
-    parsed.threadId = static_cast<uint32_t>(threadId);
-    parsed.timeText = fields[4];
-    parsed.message = text.substr(start);
-    out = std::move(parsed);
     return true;
 }
 

@@ -30,24 +30,8 @@ inline size_t LogRecordByteCount(const std::u16string& record) { return (record.
 // Decimal text of a signed number, in UTF-16.
 std::u16string DecimalText(int64_t value);
 
-// One record as a reader sees it.
-struct LogRecordFields {
-    int32_t severity = 0;
-    int32_t category = 0;
-    uint32_t processId = 0;
-    uint32_t threadId = 0;
-    CivilTime time;
-    std::u16string timeText;  // the time field as sent
-    std::u16string message;   // everything after the fifth comma
-};
-
-// Reads one record from the bytes of a packet, never past byteCount. The text ends at the first NUL unit,
-// which must lie inside the bytes. Severity and category are signed 32-bit decimals, process and thread
-// ids unsigned 32-bit decimals, and the time has exactly the shape written by FormatRecordTime; anything
-// else fails and leaves out untouched.
-bool ParseLogRecord(const void* data, size_t byteCount, LogRecordFields& out);
-
-// "dd/mm/yyyy hh:mm:ss" with every digit in place and values in their calendar ranges.
+// The time field read back: "dd/mm/yyyy hh:mm:ss" with every digit in place and values in their
+// calendar ranges; anything else fails and leaves out untouched.
 bool ParseRecordTime(const std::u16string& text, CivilTime& out);
 
 }  // namespace pl

@@ -1,6 +1,6 @@
 #include "testing/logobserver/LogObserver.h"
 
-#include "common/core/LogRecord.h"
+#include "testing/logobserver/CheckedLogRecord.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ LRESULT CALLBACK LogObserver::WindowProc(HWND window, UINT message, WPARAM wPara
 }
 
 void LogObserver::Receive(WPARAM wParam, const COPYDATASTRUCT* packet) {
-    pl::LogRecordFields fields;
+    pl::CheckedLogRecord fields;
     const bool isRecord = packet->dwData == pl::kLogRecordPacketKind && packet->cbData <= kMaxPacketBytes &&
-                          pl::ParseLogRecord(packet->lpData, packet->cbData, fields);
+                          pl::ReadCheckedLogRecord(packet->lpData, packet->cbData, fields);
     Lock hold(lock_);
     if (!isRecord) {
         ++rejected_;
