@@ -180,16 +180,19 @@ bool OpenTextInNotepad(const std::wstring& text) {
     HWND notepad = WaitForNotepadWindow(processId);
     if (notepad == nullptr) return false;
 
-    ComScope com;
-    IAccessible* client = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(notepad, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId,
-                                          reinterpret_cast<void**>(&client))) ||
-        client == nullptr) {
-        return false;
+    bool placed = false;
+    {
+        ComScope com;
+        IAccessible* client = nullptr;
+        if (SUCCEEDED(AccessibleObjectFromWindow(notepad, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId,
+                                                 reinterpret_cast<void**>(&client))) &&
+            client != nullptr) {
+            placed = PutTextIntoAccessibleTree(client, text);
+            client->Release();
+        }
     }
-    bool placed = PutTextIntoAccessibleTree(client, text);
-    client->Release();
     if (!placed) placed = PutTextIntoEditControl(notepad, text);
+    // A text that reached no Notepad is a failure: the caller must not believe the user sees it.
     if (!placed) return false;
 
     if (SetForegroundWindow(notepad)) SendEndAndSave();
