@@ -16,6 +16,9 @@ std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begi
 
 }  // namespace
 
+PZStatisticsManager::PZStatisticsManager()
+    : PZStatisticsManager(CreateHttpStatisticsUploader(), CreateDefaultStatisticsEnvironment()) {}
+
 PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> uploadClient,
                                          std::unique_ptr<StatisticsEnvironment> environment)
     : uploadClient_(std::move(uploadClient)), environment_(std::move(environment)) {

@@ -16,6 +16,9 @@
 
 class PZStatisticsManager {
 public:
+    // The resident program's manager: the per-user data folder, the product's settings and the
+    // system's HTTP client.
+    PZStatisticsManager();
     // Both parts are required.
     PZStatisticsManager(std::unique_ptr<StatisticsUploader> uploadClient,
                         std::unique_ptr<StatisticsEnvironment> environment);

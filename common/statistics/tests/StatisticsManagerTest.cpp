@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/services/Log.h"
 #include "common/statistics/StatisticsClient.h"
 #include "common/statistics/tests/StatisticsTestSupport.h"
 
@@ -65,7 +66,7 @@ protected:
     ScratchFolder folder_;
     std::shared_ptr<TestEnvironmentState> environment_ = std::make_shared<TestEnvironmentState>();
     std::shared_ptr<FakeUploadState> upload_ = std::make_shared<FakeUploadState>();
-    LogCapture log_;
+    LogObserver log_{GetCurrentProcessId()};
     std::unique_ptr<PZStatisticsManager> manager_;
 };
 
@@ -142,10 +143,10 @@ TEST_F(StatisticsManager, FileAtItsSizeLimitTakesNoMoreAndTheBufferIsDiscarded) 
             L"Failed to flush statistics - file size exceeds limit (" + std::to_wstring(c.size) + L" bytes)!";
         if (c.written) {
             EXPECT_EQ(StatFile(), existing + Lines(records));
-            EXPECT_FALSE(log_.Contains(sizeError));
+            EXPECT_FALSE(LoggedStatistics(log_, LogError, sizeError));
         } else {
             EXPECT_EQ(StatFile(), existing);
-            EXPECT_TRUE(log_.Contains(sizeError));
+            EXPECT_TRUE(LoggedStatistics(log_, LogError, sizeError));
         }
     }
 }
@@ -155,7 +156,7 @@ TEST_F(StatisticsManager, OversizedRecordIsDroppedAndCannotGrowTheFile) {
     const std::vector<std::string> records = Numbered("Dword", 1, 10);
     SendAll(records);
     EXPECT_EQ(StatFile(), Lines(records));
-    EXPECT_TRUE(log_.Contains(L"Dropped a statistic record of 1000001 bytes!"));
+    EXPECT_TRUE(LoggedStatistics(log_, LogWarning, L"Dropped a statistic record of 1000001 bytes!"));
 }
 
 TEST_F(StatisticsManager, UploadPostsTheFileWithLineFeedsAsPercentAndAnEncodedQuery) {
@@ -164,7 +165,8 @@ TEST_F(StatisticsManager, UploadPostsTheFileWithLineFeedsAsPercentAndAnEncodedQu
     EXPECT_EQ(upload_->posts, 1);
     EXPECT_EQ(upload_->body, "txtrack=texit<20/12/2026 06:17:58>%Key:a b&c=d+e<20/12/2026 06:18:00>%");
     EXPECT_EQ(upload_->url, L"http://127.0.0.1:9/stats.php?id=user+1%262&dist=3&version=1.00.6033.0");
-    EXPECT_TRUE(log_.Contains(L"Sending " + std::to_wstring(upload_->body.size()) + L" statistic chars to server..."));
+    EXPECT_TRUE(LoggedStatistics(log_, LogInfo,
+                                 L"Sending " + std::to_wstring(upload_->body.size()) + L" statistic chars to server..."));
 }
 
 TEST_F(StatisticsManager, UploadConvertsTheFileThroughTheAnsiCodePage) {
@@ -206,16 +208,17 @@ TEST_F(StatisticsManager, OnlyAnAnswerStartingWithOneRemovesTheFile) {
         SCOPED_TRACE(c.result);
         SCOPED_TRACE(std::string(c.response.begin(), c.response.end()));
         WriteWholeFile(StatPath(), "Redo<>\n");
-        const size_t logLines = log_.Messages().size();
+        const size_t logLines = LoggedMessages(log_).size();
         UploadAndAnswer(c.result, c.response);
         EXPECT_EQ(FileExists(StatPath()), !c.removed);
         const std::wstring failure = L"Failed to upload statistics! Server response: '" + c.response + L"'";
-        const std::vector<std::wstring> lines = log_.Messages();
+        const std::vector<std::wstring> lines = LoggedMessages(log_);
         ASSERT_GE(lines.size(), logLines + 1);
         EXPECT_EQ(lines[logLines], L"Sending 15 statistic chars to server...");
         if (c.logged) {
             ASSERT_EQ(lines.size(), logLines + 2);
             EXPECT_EQ(lines[logLines + 1], failure);
+            EXPECT_TRUE(LoggedStatistics(log_, LogError, failure));
         } else {
             EXPECT_EQ(lines.size(), logLines + 1) << "nothing but the sending line";
         }

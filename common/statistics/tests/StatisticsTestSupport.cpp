@@ -1,9 +1,9 @@
 #include "common/statistics/tests/StatisticsTestSupport.h"
 
 
-namespace {
+#include "common/services/Log.h"
 
-const ULONG_PTR kLogRecordKind = 0x1234;
+namespace {
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
@@ -56,23 +56,48 @@ bool CountingUploader::PostForm(const std::wstring& url, const std::string& body
     });
 }
 
-ScopedRegistryDword::ScopedRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value)
-    : root_(root), keyPath_(keyPath), name_(name) {
+HKEY ScopedRegistryValue::Save() {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root_, keyPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return;
+    if (RegCreateKeyExW(root_, keyPath_.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+        return nullptr;
     }
     DWORD size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key, name_.c_str(), nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
         data_.resize(size);
-        existed_ = RegQueryValueExW(key, name, nullptr, &type_, data_.empty() ? nullptr : &data_[0], &size) ==
+        existed_ = RegQueryValueExW(key, name_.c_str(), nullptr, &type_, data_.empty() ? nullptr : &data_[0], &size) ==
                    ERROR_SUCCESS;
     }
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    return key;
 }
 
-ScopedRegistryDword::~ScopedRegistryDword() {
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value)
+    : root_(root), keyPath_(keyPath), name_(name) {
+    if (HKEY key = Save()) {
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        RegCloseKey(key);
+    }
+}
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name,
+                                         const std::wstring& value)
+    : root_(root), keyPath_(keyPath), name_(name) {
+    if (HKEY key = Save()) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+}
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name)
+    : root_(root), keyPath_(keyPath), name_(name) {
+    if (HKEY key = Save()) {
+        RegDeleteValueW(key, name);
+        RegCloseKey(key);
+    }
+}
+
+ScopedRegistryValue::~ScopedRegistryValue() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root_, keyPath_.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
     if (existed_) {
@@ -95,48 +120,17 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-LogCapture::LogCapture() {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &LogCapture::WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"PLLOGGER";
-    RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, L"PLLOGGER", L"", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+std::vector<std::wstring> LoggedMessages(const LogObserver& log) {
+    std::vector<std::wstring> messages;
+    for (const ObservedLogRecord& record : log.Records()) messages.push_back(record.message);
+    return messages;
 }
 
-LogCapture::~LogCapture() {
-    if (window_) DestroyWindow(window_);
-}
-
-bool LogCapture::Contains(const std::wstring& message) const {
-    for (const std::wstring& m : messages_) {
-        if (m == message) return true;
+bool LoggedStatistics(const LogObserver& log, int severity, const std::wstring& message) {
+    for (const ObservedLogRecord& record : log.Records()) {
+        if (record.message == message && record.severity == severity && record.category == LogStatistics) return true;
     }
     return false;
-}
-
-LRESULT CALLBACK LogCapture::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    LogCapture* self = reinterpret_cast<LogCapture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_COPYDATA && self != nullptr) {
-        const COPYDATASTRUCT* packet = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (packet->dwData != kLogRecordKind || packet->lpData == nullptr) return 0;
-        std::wstring record(static_cast<const wchar_t*>(packet->lpData), packet->cbData / sizeof(wchar_t));
-        record = record.c_str();  // up to the terminator
-        // "severity,category,process,thread,time,message": the message follows the fifth comma.
-        size_t at = 0;
-        for (int field = 0; field < 5 && at != std::wstring::npos; ++field) {
-            at = record.find(L',', at);
-            if (at != std::wstring::npos) ++at;
-        }
-        self->messages_.push_back(at == std::wstring::npos ? record : record.substr(at));
-        return 1;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::string ReadWholeFile(const std::wstring& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures of the statistics tests: a scratch data folder, an environment and an uploader that the
-// test controls, a "PLLOGGER" window that keeps the log lines, and helper processes.
+// test controls, registry values, readers of the collected log lines, and helper processes.
 
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 
 #include "common/statistics/StatisticsEnvironment.h"
 #include "common/statistics/StatisticsUploader.h"
+#include "testing/logobserver/LogObserver.h"
 
 // A fresh, empty folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -73,16 +74,20 @@ private:
     std::shared_ptr<int> completions_;
 };
 
-// Sets a REG_DWORD value for the life of the object (creating its key when needed) and puts the old
-// state back afterwards.
-class ScopedRegistryDword {
+// Sets a REG_DWORD or REG_SZ value for the life of the object (creating its key when needed) and puts
+// the old state back afterwards.
+class ScopedRegistryValue {
 public:
-    ScopedRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
-    ~ScopedRegistryDword();
-    ScopedRegistryDword(const ScopedRegistryDword&) = delete;
-    ScopedRegistryDword& operator=(const ScopedRegistryDword&) = delete;
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
+    // Removes the value for the life of the object.
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name);
+    ~ScopedRegistryValue();
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
 
 private:
+    HKEY Save();
     HKEY root_;
     std::wstring keyPath_, name_;
     bool existed_ = false;
@@ -93,21 +98,10 @@ private:
 // Dispatches this thread's messages until the condition holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
-// A window of class "PLLOGGER" on the calling thread: the log lines of this process reach it
-// directly; records of other processes only while the thread pumps messages.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    // The message part of every record received, in order.
-    std::vector<std::wstring> Messages() const { return messages_; }
-    bool Contains(const std::wstring& message) const;
-
-private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND window_ = nullptr;
-    std::vector<std::wstring> messages_;
-};
+// The messages of the log records collected so far, in order.
+std::vector<std::wstring> LoggedMessages(const LogObserver& log);
+// True when a record with exactly this message, severity and the statistics category was collected.
+bool LoggedStatistics(const LogObserver& log, int severity, const std::wstring& message);
 
 std::string ReadWholeFile(const std::wstring& path);
 bool FileExists(const std::wstring& path);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/services/Log.h"
 #include "common/statistics/tests/StatisticsTestSupport.h"
 #include "testing/httpserver/HttpStandInServer.h"
 
@@ -43,7 +44,7 @@ protected:
 
     HttpStandInServer server_;
     std::shared_ptr<int> completions_ = std::make_shared<int>(0);
-    LogCapture log_;
+    LogObserver log_{GetCurrentProcessId()};
 };
 
 // Both transports of the HTTP client carry the form to the server, and a '1' answer removes what
@@ -52,7 +53,7 @@ TEST_F(StatisticsUpload, FormReachesTheServerOverEitherTransportAndOneRemovesThe
     server_.SetAnswer("/stats.php", HttpScriptedAnswer::Text(200, "1"));
     for (DWORD useKit : {1u, 0u}) {
         SCOPED_TRACE(useKit);
-        ScopedRegistryDword transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", useKit);
+        ScopedRegistryValue transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", useKit);
         const size_t before = server_.RequestCount();
         WriteWholeFile(StatPath(), "texit<20/12/2026 06:17:58>\nSelection:Yes<20/12/2026 06:18:00>\n");
         std::unique_ptr<PZStatisticsManager> manager = NewManager();
@@ -83,7 +84,7 @@ TEST_F(StatisticsUpload, RefusalKeepsTheFileAndIsLogged) {
         WriteWholeFile(StatPath(), "Undo<>\n");
         std::unique_ptr<PZStatisticsManager> manager = NewManager();
         UploadAndWait(*manager);
-        EXPECT_TRUE(log_.Contains(c.logged));
+        EXPECT_TRUE(LoggedStatistics(log_, LogError, c.logged));
         EXPECT_EQ(ReadWholeFile(StatPath()), "Undo<>\n");
     }
 }
@@ -120,7 +121,7 @@ TEST_F(StatisticsUpload, RecordsWrittenWhileTheServerHoldsItsAnswerStay) {
 }
 
 TEST_F(StatisticsUpload, UnreachableServerKeepsTheFileWithoutComplaint) {
-    ScopedRegistryDword transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", 0);
+    ScopedRegistryValue transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", 0);
     const std::wstring unreachable = server_.BaseUrl();
     server_.Stop();
     environment_->settings.server = unreachable;
@@ -128,7 +129,7 @@ TEST_F(StatisticsUpload, UnreachableServerKeepsTheFileWithoutComplaint) {
     std::unique_ptr<PZStatisticsManager> manager = NewManager();
     UploadAndWait(*manager);
     EXPECT_EQ(ReadWholeFile(StatPath()), "Redo<>\n");
-    for (const std::wstring& line : log_.Messages()) {
+    for (const std::wstring& line : LoggedMessages(log_)) {
         EXPECT_EQ(line.find(L"Failed to upload statistics"), std::wstring::npos) << "no answer is no refusal";
     }
 }
