@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/framework/Sync.h"
 #include "common/framework/Window.h"
 #include "common/statistics/StatisticsEnvironment.h"
 #include "common/statistics/StatisticsUploader.h"
@@ -36,22 +37,6 @@ public:
     size_t BufferedRecordCount() const { return records_.Size(); }
 
 private:
-    // Guards the file between writes, the upload's read and the removal after an upload. Flush only
-    // tries it, so a write never waits.
-    class FileLock {
-    public:
-        FileLock() { InitializeCriticalSection(&section_); }
-        ~FileLock() { DeleteCriticalSection(&section_); }
-        FileLock(const FileLock&) = delete;
-        FileLock& operator=(const FileLock&) = delete;
-        void Enter() { EnterCriticalSection(&section_); }
-        bool TryEnter() { return TryEnterCriticalSection(&section_) != 0; }
-        void Leave() { LeaveCriticalSection(&section_); }
-
-    private:
-        CRITICAL_SECTION section_;
-    };
-
     // The hidden window of class "PLStatisticsManager": it answers WM_COPYDATA only.
     class StatisticsWindow : public pl::WindowBase {
     public:
@@ -70,7 +55,9 @@ private:
 
     StatisticsWindow window_{*this};
     pl::StatisticsBuffer records_;
-    FileLock lock_;
+    // Guards the file between writes, the upload's read and the removal after an upload. Flush only
+    // tries it, so a write never waits.
+    CriticalSection lock_;
     std::unique_ptr<StatisticsUploader> uploadClient_;
     std::unique_ptr<StatisticsEnvironment> environment_;
     // Bytes at the start of the file that the upload under way carries: only they are removed once
