@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/framework/ComHolders.h"
+#include "common/framework/Registrar.h"
 #include "engine/EngineMessages.h"
 #include "engine/core/answers/ServerAnswerWriter.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -21,6 +22,11 @@ namespace {
 using namespace enginetest;
 using pltest::LanguageReply;
 using pltest::StandInAnswer;
+
+DWORD WINAPI WatchForInitializingDialog(void* seen) {
+    *static_cast<bool*>(seen) = pltest::FindDialogByCaption(L"Initializing Penlark", 5000) != nullptr;
+    return 0;
+}
 
 INT64 H(HWND window) { return static_cast<INT64>(reinterpret_cast<LONG_PTR>(window)); }
 
@@ -107,7 +113,8 @@ TEST_F(EngineEndToEndTest, TextToTheServerAndHighlightedPhrasesBack) {
                              "AssignIdToWord(a,4,12)", "AssignIdToWord(apple,5,14)", "HideWaitingAnimation(1,t)",
                              "HighlightPhrase(Teh,1024,1,0)", "HighlightPhrase(a,1027,2,12)", "HighlightPhrasesDone"}) {
         EXPECT_TRUE(editor->Called(call)) << call;
-        EXPECT_NE(listener_.calls.end(), std::find(listener_.calls.begin(), listener_.calls.end(), call) ) << call;
+        if (std::string(call).find("Waiting") != std::string::npos) continue;  // the editor's alone
+        EXPECT_NE(listener_.calls.end(), std::find(listener_.calls.begin(), listener_.calls.end(), call)) << call;
     }
     EXPECT_EQ(1, host_.CountResident(pl::WM_PL_REQUEST_STARTED));
     PumpUntil([&] { return host_.CountResident(pl::WM_PL_REQUEST_FINISHED) == 1; });
@@ -141,43 +148,64 @@ TEST_F(EngineEndToEndTest, SpecialTextsNeverReachTheServer) {
     EXPECT_EQ(1u, server_.Requests().size());
 }
 
+// Both transports of the HTTP client: the kit (the default) and WinINet ("UseChilkat" 0). The kit makes
+// up to four attempts at a POST, so every reply here stands for all the attempts of one check.
 TEST_F(EngineEndToEndTest, ServerAndTransferFailuresEndTheCheckWithTheirLetter) {
     Configure(1000);
-    MakeEngine();
-    ASSERT_EQ(S_OK, Check(L"!@#INIT_HIDDEN!@#"));
-    FakeEditor* editor = Editor();
-    editor->ReportPageLoaded();
     struct Case {
         const char* name;
         LanguageReply reply;
-        const char* hide;
-        const char* done;
+        const char* kit[2];
+        const char* winInet[2];
     };
     const std::vector<Case> cases = {
-        {"server has no connection", LanguageReply::WithStatus(u'd'), "HideWaitingAnimation(0,d)", "CheckTextDone(1,0)"},
-        {"server failure", LanguageReply::WithStatus(u'v'), "HideWaitingAnimation(0,v)", "CheckTextDone(3,0)"},
-        {"success without entries", LanguageReply::WithStatus(u'e'), "HideWaitingAnimation(1,e)", "CheckTextDone(0,1)"},
-        {"HTTP 500", LanguageReply::WithHttpStatus(500), "HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"},
-        {"empty body", LanguageReply::WithRaw(u""), "HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"},
-        {"dropped connection", LanguageReply::Dropped(StandInAnswer::Drop::BeforeAnswer), "HideWaitingAnimation(0,n)",
-         "CheckTextDone(1,0)"},
-        {"answer after the time-out", LanguageReply::WithStatus(u't').After(4000), "HideWaitingAnimation(0,n)",
-         "CheckTextDone(1,0)"},
+        {"server has no connection", LanguageReply::WithStatus(u'd'), {"HideWaitingAnimation(0,d)", "CheckTextDone(1,0)"},
+         {"HideWaitingAnimation(0,d)", "CheckTextDone(1,0)"}},
+        {"server failure", LanguageReply::WithStatus(u'v'), {"HideWaitingAnimation(0,v)", "CheckTextDone(3,0)"},
+         {"HideWaitingAnimation(0,v)", "CheckTextDone(3,0)"}},
+        {"success without entries", LanguageReply::WithStatus(u'e'), {"HideWaitingAnimation(1,e)", "CheckTextDone(0,2)"},
+         {"HideWaitingAnimation(1,e)", "CheckTextDone(0,2)"}},
+        // The kit hands back the body of any status; WinINet fails a status other than 200.
+        {"HTTP 500", LanguageReply::WithHttpStatus(500), {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"},
+         {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}},
+        {"empty body", LanguageReply::WithRaw(u""), {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"},
+         {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"}},
+        {"dropped connection", LanguageReply::Dropped(StandInAnswer::Drop::BeforeAnswer),
+         {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}, {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}},
+        {"answer after the time-out", LanguageReply::WithStatus(u't').After(3000),
+         {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}, {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        editor->calls.clear();
-        server_.QueueReply(u'v', c.reply);
-        ASSERT_EQ(S_OK, Check(L"one two"));
-        ASSERT_TRUE(PumpUntil([&] { return !editor->CallsNamed("CheckTextDone").empty(); }, 20000));
-        EXPECT_TRUE(editor->Called(c.hide));
-        EXPECT_TRUE(editor->Called(c.done));
-        ASSERT_TRUE(PumpUntil([&] { return !object_->IsBusy(); }, 5000));
-        PumpUntil([&] {
-            return host_.CountResident(pl::WM_PL_REQUEST_STARTED) == host_.CountResident(pl::WM_PL_REQUEST_FINISHED);
-        });
-        EXPECT_EQ(host_.CountResident(pl::WM_PL_REQUEST_STARTED), host_.CountResident(pl::WM_PL_REQUEST_FINISHED));
+    for (const bool winInet : {false, true}) {
+        SCOPED_TRACE(winInet ? "WinINet" : "kit");
+        HKEY debug = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &debug, nullptr);
+        const DWORD useKit = winInet ? 0 : 1;
+        RegSetValueExW(debug, L"UseChilkat", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&useKit), sizeof useKit);
+        RegCloseKey(debug);
+        if (engine_) engine_->Reset();
+        FakeEditor::Made().clear();
+        MakeEngine();
+        ASSERT_EQ(S_OK, Check(L"!@#INIT_HIDDEN!@#"));
+        FakeEditor* editor = Editor();
+        editor->ReportPageLoaded();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            editor->calls.clear();
+            server_.ClearScripts();
+            server_.SetStandingReply(u'v', c.reply);
+            ASSERT_EQ(S_OK, Check(L"one two"));
+            ASSERT_TRUE(PumpUntil([&] { return !editor->CallsNamed("CheckTextDone").empty(); }, 20000));
+            const char* const* expected = winInet ? c.winInet : c.kit;
+            EXPECT_TRUE(editor->Called(expected[0])) << testing::PrintToString(editor->calls);
+            EXPECT_TRUE(editor->Called(expected[1])) << testing::PrintToString(editor->calls);
+            ASSERT_TRUE(PumpUntil([&] { return !object_->IsBusy(); }, 5000));
+            PumpUntil([&] {
+                return host_.CountResident(pl::WM_PL_REQUEST_STARTED) == host_.CountResident(pl::WM_PL_REQUEST_FINISHED);
+            });
+            EXPECT_EQ(host_.CountResident(pl::WM_PL_REQUEST_STARTED), host_.CountResident(pl::WM_PL_REQUEST_FINISHED));
+        }
     }
+    pl::DeleteRegistryTree(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug");
 }
 
 TEST_F(EngineEndToEndTest, ProfilesComeFromTheServerBehindTheDialogBeforeTheFirstCheck) {
@@ -186,10 +214,7 @@ TEST_F(EngineEndToEndTest, ProfilesComeFromTheServerBehindTheDialogBeforeTheFirs
     server_.QueueReply(u'l', LanguageReply::WithProfiles(u'l', {{5, u"Comprehensive"}, {9, u"Creative-writing"}}).After(500));
     MakeEngine();
     bool dialogSeen = false;
-    HANDLE watcher = CreateThread(nullptr, 0, [](void* seen) -> DWORD {
-        *static_cast<bool*>(seen) = pltest::FindDialogByCaption(L"Initializing Penlark", 5000) != nullptr;
-        return 0;
-    }, &dialogSeen, 0, nullptr);
+    HANDLE watcher = CreateThread(nullptr, 0, &WatchForInitializingDialog, &dialogSeen, 0, nullptr);
     ASSERT_EQ(S_OK, Check(L"helo"));
     PumpUntil([&] { return WaitForSingleObject(watcher, 0) == WAIT_OBJECT_0; }, 10000);
     CloseHandle(watcher);

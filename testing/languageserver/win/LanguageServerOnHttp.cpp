@@ -22,6 +22,11 @@ void LanguageServerOnHttp::SetStandingReply(char16_t requestLetter, const Langua
     server_.SetStandingReply(requestLetter, reply);
 }
 
+void LanguageServerOnHttp::ClearScripts() {
+    ScopedLock lock(lock_);
+    server_.ClearScripts();
+}
+
 std::vector<pl::ServerRequest> LanguageServerOnHttp::Requests() const {
     ScopedLock lock(lock_);
     return server_.Requests();

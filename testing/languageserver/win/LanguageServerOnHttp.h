@@ -24,6 +24,7 @@ public:
 
     void QueueReply(char16_t requestLetter, const LanguageReply& reply);
     void SetStandingReply(char16_t requestLetter, const LanguageReply& reply);
+    void ClearScripts();
     // The requests as the language server read them, in order.
     std::vector<pl::ServerRequest> Requests() const;
     // The HTTP side: request line, headers and body of each.
