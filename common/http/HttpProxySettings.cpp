@@ -1,0 +1,11 @@
+#include "common/http/HttpProxySettings.h"
+
+#include "common/services/Registry.h"
+
+std::wstring ReadProductProxyServer() { return ReadProxyServer(); }
+
+bool StoreProductProxyChoice(const std::wstring& proxy) {
+    if (proxy.empty()) return StoreProxyEnabled(false);
+    const bool enabled = StoreProxyEnabled(true);
+    return StoreProxyServer(proxy) && enabled;
+}
