@@ -139,7 +139,7 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
 }
 
 bool PLEngineSender::EnsureProfiles() {
-    cachedProfiles_ = LoadProfilesFromRegistry();
+    cachedProfiles_ = LoadStoredProfiles();
     if (!cachedProfiles_.empty()) {
         client_.SetProfiles(cachedProfiles_);
         return true;

@@ -35,7 +35,7 @@ CServerRequestClient::~CServerRequestClient() {
 }
 
 std::wstring CServerRequestClient::BuildServerUrl() const {
-    return ToWide(pl::BuildServerUrl(ToU16(settings_.Server()), settings_.Port()));
+    return ToWide(pl::BuildServerUrl(ToU16(settings_.GetServer()), settings_.GetPort()));
 }
 
 std::wstring CServerRequestClient::BuildHttpHeaders() const {
@@ -64,7 +64,7 @@ void CServerRequestClient::PrepareRequest(ServerHttpClient& http, const wchar_t*
     http.SetHeaderText(BuildHttpHeaders());
     for (const auto& header : BuildHttpHeaderMap()) http.SetHeader(header.first, header.second);
     http.SetRequestName(name);
-    http.SetTimeout(settings_.ConnectTimeout());
+    http.SetTimeout(settings_.GetConnectTimeout());
 }
 
 void CServerRequestClient::QuerySentence(const std::u16string& text, int profileNumber, SentenceCompletion completion,

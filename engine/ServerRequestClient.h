@@ -62,7 +62,6 @@ public:
     static void GetProfiles(ProfileVector& profiles);
 
     std::vector<SentenceResultEntry>& AnswerEntries() { return entries_; }
-    const CIniSettings& Settings() const { return settings_; }
 
 private:
     void PrepareRequest(ServerHttpClient& http, const wchar_t* name) const;
@@ -83,7 +82,7 @@ private:
     void* sentenceContext_ = nullptr;
     std::u16string sentenceText_;
     std::wstring userId_;
-    CIniSettings settings_;
+    mutable ::CIniSettings settings_;
     bool profileQueryRunning_ = false;
 };
 

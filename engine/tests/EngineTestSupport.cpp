@@ -8,6 +8,8 @@
 #include "common/framework/Registrar.h"
 #include "common/framework/Sync.h"
 #include "engine/EngineMessages.h"
+#include "common/services/Paths.h"
+#include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
 
 namespace enginetest {
@@ -456,14 +458,14 @@ void ResetProductKey() {
 void SetUserId(const wchar_t* userId) {
     HKEY key = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    RegSetValueExW(key, L"UserID", 0, REG_SZ, reinterpret_cast<const BYTE*>(userId),
+    RegSetValueExW(key, kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(userId),
                    static_cast<DWORD>((wcslen(userId) + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
 
 void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles) {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProfilesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, kProfilesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     for (const auto& profile : profiles) {
         RegSetValueExW(key, profile.first.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&profile.second),
                        sizeof(DWORD));
@@ -473,8 +475,8 @@ void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles) 
 
 std::vector<std::pair<std::wstring, DWORD>> ReadProfiles() {
     std::vector<std::pair<std::wstring, DWORD>> profiles;
-    for (const pl::ServerProfile& profile : pl::LoadProfilesFromRegistry()) {
-        profiles.push_back({pl::ToWide(profile.name), static_cast<DWORD>(profile.number)});
+    for (const ServerProfile& profile : LoadProfilesFromRegistry()) {
+        profiles.push_back({profile.name, static_cast<DWORD>(profile.number)});
     }
     // In name order, whatever order the registry enumerates them in.
     std::sort(profiles.begin(), profiles.end(),
@@ -483,7 +485,7 @@ std::vector<std::pair<std::wstring, DWORD>> ReadProfiles() {
 }
 
 namespace {
-std::wstring SettingsPath() { return pl::GetModuleFolder(nullptr) + L"settings.ini"; }
+std::wstring SettingsPath() { return GetModuleFolder(nullptr) + L"settings.ini"; }
 }  // namespace
 
 void WriteSettings(const std::wstring& server, int port, int connectTimeout, int profile) {
