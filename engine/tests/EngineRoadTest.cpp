@@ -388,3 +388,95 @@ TEST_F(EngineRoadTest, WordLookupsAfterThePageReportedItsWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that records the messages it is posted or sent, answering sends with a fixed result.
+class NotifyRecorder : public pl::WindowBase {
+public:
+    NotifyRecorder() {
+        RegisterWindowClass(L"PLEngineTestNotify");
+        Create(L"PLEngineTestNotify", L"", 0);
+    }
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    LRESULT answer = 7;
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (message >= WM_USER && message < WM_APP) {
+            messages.push_back({message, wParam});
+            result = answer;
+            return true;
+        }
+        return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+    }
+};
+
+TEST_F(EngineRoadTest, EditorOutcomeTravelsToTheNotifyWindowAndTheResidentProgram) {
+    NotifyRecorder notify;
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    pl::Bstr text(L"Helo world");
+    ASSERT_EQ(S_OK, engine_->CheckText(H(parent_), H(notify.Handle()), text.Get(), 1));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    // The page's questions go on to the notify window while it is known.
+    EXPECT_EQ(7, SendMessageW(object_->Handle(), pl::WM_PL_IS_NEXT_DOC_TEXT, 0, 0));
+    EXPECT_EQ(1, SendMessageW(object_->Handle(), pl::WM_PL_APPLY_CHANGES, 0, 0));
+
+    // The page saved and the editor closed as accepted.
+    editor->SetOutcome(1);
+    editor->OnClose();
+    ASSERT_TRUE(PumpUntil([&] { return host_.CountResident(pl::WM_PL_EDITOR_FINISHED) == 1; }));
+    PumpPending();
+    EXPECT_TRUE(host_.HasStatistic(L"UserAccept"));
+    EXPECT_TRUE(std::any_of(host_.statistics.begin(), host_.statistics.end(),
+                            [](const std::wstring& e) { return e.compare(0, 11, L"WindowOpen:") == 0; }));
+    EXPECT_EQ(parent_, host_.activated.empty() ? nullptr : host_.activated.back());
+    EXPECT_TRUE(editor->Called("SetOwnerWindow(0)"));
+    EXPECT_FALSE(editor->destroyed);  // the singleton editor is kept, hidden, for the next check
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {pl::WM_PL_EDITOR_LOADED, 0}, {pl::WM_PL_IS_NEXT_DOC_TEXT, 0}, {pl::WM_PL_APPLY_CHANGES, 0},
+        {pl::WM_PL_EDITOR_CLOSED, 1}};
+    EXPECT_EQ(expected, notify.messages);
+
+    // Both windows are forgotten: the page's questions now answer 0, and any parent may check next.
+    EXPECT_EQ(0, SendMessageW(object_->Handle(), pl::WM_PL_IS_NEXT_DOC_TEXT, 0, 0));
+    EXPECT_EQ(nullptr, object_->ParentWindow());
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    EXPECT_EQ(S_OK, Check(L"Helo world", otherParent_));
+    // A recheck from the page while the request runs is refused and changes nothing.
+    editor->calls.clear();
+    EXPECT_EQ(0, SendMessageW(object_->Handle(), pl::WM_PL_RECHECK_TEXT, 0, 0));
+    EXPECT_TRUE(editor->calls.empty());
+}
+
+TEST_F(EngineRoadTest, RecheckFromThePageKeepsTheWordIds) {
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    editor->plainText = L"Helo there world";
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    EXPECT_EQ(1, SendMessageW(object_->Handle(), pl::WM_PL_RECHECK_TEXT, 0, 0));
+    ASSERT_EQ(2u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nv\n998\n16\nHelo there world\n", ScriptedTransport::Requests()[1].body);
+    EXPECT_EQ(std::vector<pl::WordIdRecord>({{u"Helo", 1, 0}, {u"world", 2, 5}}), object_->Session().WordIds());
+}
+
+TEST_F(EngineRoadTest, AnswerWithoutHandlingGetsTheErrorBoxWithTheDetails) {
+    ASSERT_EQ(S_OK, Check(L"!@#INIT_HIDDEN!@#"));
+    Editor()->ReportPageLoaded();
+    ScriptedTransport::Queue(ScriptedReply::Text(L"f\n"));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_FALSE(host_.boxes.empty());
+    EXPECT_EQ(L"Penlark Error", host_.boxes[0].caption);
+    EXPECT_EQ(0u, host_.boxes[0].text.find(L"Penlark encountered an error\nError Code: 102\nProgram Version: "));
+    EXPECT_NE(std::wstring::npos, host_.boxes[0].text.find(L"\nUser ID: U\n"));
+    EXPECT_NE(std::wstring::npos, host_.boxes[0].text.find(L"\nUsing Proxy: No"));
+    EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), host_.boxes[0].type & MB_ICONMASK);
+}
+
+}  // namespace
