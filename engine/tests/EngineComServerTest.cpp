@@ -292,11 +292,19 @@ TEST_F(EngineTypeLibraryTest, LibraryAttributesAndEntries) {
         library_->GetDocumentation(static_cast<INT>(i), entry.Out(), nullptr, nullptr, nullptr);
         names.push_back(Narrow(entry.ToString()));
     }
-    for (const char* expected : {"IMainWndScriptExternal", "IGenericWndScriptExternal", "MainHtmlWindow", "IMainHtmlWindow",
-                                 "Enrichment", "IEnrichment", "GenericHtmlWindow", "IGenericHtmlWindow", "tagRECT",
-                                 "FloatingButton", "IFloatingButton", "FloatingMenu", "IFloatingMenu"}) {
-        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), expected)) << expected;
-    }
+    // The entries in the library's own order.
+    const std::vector<std::string> expected = {
+        "IMainWndScriptExternal", "IGenericWndScriptExternal", "MainHtmlWindow", "IMainHtmlWindow", "Enrichment",
+        "IEnrichment", "GenericHtmlWindow", "IGenericHtmlWindow", "tagRECT", "FloatingButton", "IFloatingButton",
+        "FloatingMenu", "IFloatingMenu"};
+    EXPECT_EQ(expected, names);
+    pl::ComPtr<ITypeInfo> rect;
+    ASSERT_EQ(S_OK, library_->GetTypeInfo(8, rect.Out()));
+    TYPEATTR* rectAttr = nullptr;
+    ASSERT_EQ(S_OK, rect->GetTypeAttr(&rectAttr));
+    EXPECT_EQ(TKIND_RECORD, rectAttr->typekind);
+    EXPECT_EQ(4, rectAttr->cVars);
+    rect->ReleaseTypeAttr(rectAttr);
 }
 
 TEST_F(EngineTypeLibraryTest, InterfaceFlagsAsDeclared) {
