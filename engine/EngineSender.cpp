@@ -131,9 +131,15 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
     client_.AnswerEntries().clear();
     session_.SetClient(client_);
     session_.SetOwner(Handle(), &PLEngineSender::AnsweredElsewhere, this);
-    if (!text.empty() && session_.SendCheckRequest(text, startPosition, isOriginal, callbackWindow)) {
+    if (!text.empty()) {
+        // Busy before the request goes out: an answer can come back inside the call (a request that
+        // could not be opened), and it must find the sender busy to free it.
         busy_ = true;
-        if (isSent) *isSent = 1;
+        if (session_.SendCheckRequest(text, startPosition, isOriginal, callbackWindow)) {
+            if (isSent) *isSent = 1;
+        } else {
+            busy_ = false;
+        }
     }
     return S_OK;
 }

@@ -479,4 +479,22 @@ TEST_F(EngineRoadTest, AnswerWithoutHandlingGetsTheErrorBoxWithTheDetails) {
     EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), host_.boxes[0].type & MB_ICONMASK);
 }
 
+TEST_F(EngineRoadTest, AnswerForAnotherWindowFreesTheSenderAlsoWhenTheRequestCouldNotBeOpened) {
+    NotifyRecorder callback;
+    for (const ScriptedReply& reply : {ScriptedReply::OpenFailure(3), ScriptedReply::Text(SpellingAnswer())}) {
+        callback.messages.clear();
+        ScriptedTransport::Queue(reply);
+        LONG sent = 0;
+        pl::Bstr text(L"Helo world");
+        ASSERT_EQ(S_OK, engine_->SendTextToServer(text.Get(), 0, 1, H(callback.Handle()), &sent));
+        EXPECT_EQ(1, sent);
+        ASSERT_TRUE(PumpUntil([&] { return !callback.messages.empty(); }));
+        EXPECT_EQ(pl::WM_PL_SERVER_RESPONSE, callback.messages[0].first);
+        EXPECT_FALSE(object_->IsBusy());
+    }
+    PumpPending();
+    EXPECT_EQ(2, host_.CountResident(pl::WM_PL_REQUEST_STARTED));
+    EXPECT_EQ(2, host_.CountResident(pl::WM_PL_REQUEST_FINISHED));
+}
+
 }  // namespace
