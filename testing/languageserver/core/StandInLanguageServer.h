@@ -85,7 +85,6 @@ private:
     std::map<char16_t, std::deque<LanguageReply>> queued_;
     std::map<char16_t, LanguageReply> standing_;
     std::vector<pl::ServerRequest> requests_;
-    int textIds_ = 0;
 };
 
 }  // namespace pltest
