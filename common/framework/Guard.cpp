@@ -1,0 +1,15 @@
+#include "common/framework/Guard.h"
+
+#include "common/services/Log.h"
+
+namespace pl {
+
+void LogEscapedException(const wchar_t* where, const char* what) {
+    // Logging itself must not throw out of a boundary handler.
+    try {
+        LogMessage(LogError, LogLogic, L"Exception in %s: %S", where ? where : L"?", what ? what : "");
+    } catch (...) {
+    }
+}
+
+}  // namespace pl
