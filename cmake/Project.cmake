@@ -86,7 +86,7 @@ function(pl_win_library name)
   target_link_libraries(${name} PUBLIC pl_options ${A_LIBS})
 endfunction()
 
-# pl_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT seconds] [WIN_ONLY] [NO_MAIN])
+# pl_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT seconds] [WIN_ONLY] [NO_MAIN] [SERIAL])
 #   A GoogleTest program; each test case becomes one ctest test.
 #   LOCKS names desktop-wide state the tests touch, so ctest never runs two users of it at once:
 #     desktop   - foreground, focus, global hooks, windows found by class or title
@@ -94,8 +94,10 @@ endfunction()
 #     registry  - the product's registry keys
 #     userdata  - files in the per-user data folder
 #     logger    - a window of class "PLLOGGER" (log records of every process go to it)
+#   SERIAL runs each test alone: for tests that watch what every process of the desktop sends (the log
+#   viewer lists the records of all tests running beside it).
 function(pl_test name)
-  cmake_parse_arguments(A "WIN_ONLY;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "WIN_ONLY;NO_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(A_WIN_ONLY AND NOT WIN32)
     return()
   endif()
@@ -110,15 +112,23 @@ function(pl_test name)
     target_link_libraries(${name} PRIVATE pl_options ${A_LIBS} gmock gtest_main)
   endif()
   set(props TIMEOUT ${A_TIMEOUT} LABELS ${PL_TREE})
-  if(A_LOCKS)
-    list(JOIN A_LOCKS "," locks)
-    list(APPEND props RESOURCE_LOCK "${locks}")
+  if(A_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${PL_TREE}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 90
+    TEST_LIST ${name}_TESTS
     PROPERTIES ${props})
+  if(A_LOCKS)
+    # RESOURCE_LOCK is a list, which gtest_discover_tests's PROPERTIES cannot carry: set it once the
+    # tests are discovered.
+    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+    file(WRITE ${lock_file}
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK \"${A_LOCKS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
+  endif()
 endfunction()
 
 # pl_fuzz(name SOURCES ... [LIBS ...] [SECONDS n])

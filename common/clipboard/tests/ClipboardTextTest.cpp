@@ -1,0 +1,111 @@
+// The clipboard text functions against the real clipboard, with their log records collected by a
+// "PLLOGGER" window of the test.
+
+#include "common/clipboard/ClipboardText.h"
+
+#include <gtest/gtest.h>
+
+#include "common/clipboard/ClipboardBackup.h"
+#include "common/clipboard/tests/ClipboardFixtures.h"
+#include "common/clipboard/tests/ClipboardTestSupport.h"
+#include "common/services/Log.h"
+
+namespace {
+
+const SIZE_T kMegabyte = 1024 * 1024;
+
+std::vector<LogLine> LinesStartingWith(const LogCollector& log, const std::wstring& prefix) {
+    std::vector<LogLine> out;
+    for (const LogLine& line : log.Lines()) {
+        if (line.message.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(ClipboardText, ReadTriesOnceMoreAfterHalfASecond) {
+    LocalClipboardOwner owner;
+    ASSERT_TRUE(owner.Put({{CF_UNICODETEXT, MakeTextBlock(L"held text")}}));
+    LogCollector log;
+
+    {   // Held briefly: the second attempt, 500 ms later, finds the clipboard free.
+        PeerHoldingClipboard peer;
+        ASSERT_TRUE(peer.Start(150));
+        const DWORD start = GetTickCount();
+        std::wstring text;
+        EXPECT_TRUE(ReadClipboardText(text));
+        EXPECT_GE(GetTickCount() - start, 400u);  // the first attempt did fail
+        EXPECT_EQ(text, L"held text");
+        ASSERT_TRUE(peer.Release());
+        EXPECT_TRUE(LinesStartingWith(log, L"Failed to open clipboard").empty());
+    }
+    {   // Held longer: the call gives up, logs the error and leaves the output alone.
+        PeerHoldingClipboard peer;
+        ASSERT_TRUE(peer.Start(10000));
+        std::wstring text = L"untouched";
+        EXPECT_FALSE(ReadClipboardText(text));
+        EXPECT_EQ(text, L"untouched");
+        ASSERT_TRUE(peer.Release());
+        const std::vector<LogLine> errors = LinesStartingWith(log, L"Failed to open clipboard with error ");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].severity, LogError);
+        EXPECT_EQ(errors[0].category, LogHook);
+        EXPECT_NE(errors[0].message, L"Failed to open clipboard with error 0");
+    }
+}
+
+TEST(ClipboardText, ReadWithoutTextKeepsTheOutput) {
+    LocalClipboardOwner owner;
+    const Bytes html = FixtureHtml();
+    ASSERT_TRUE(owner.Put({{RegisterClipboardFormatW(kHtmlFormatName), MakeBlock(html.data(), html.size())}}));
+    std::wstring text = L"as it was";
+    EXPECT_TRUE(ReadClipboardText(text));
+    EXPECT_EQ(text, L"as it was");
+}
+
+TEST(ClipboardText, SetReplacesTheClipboardAndLogsTheFirst64Units) {
+    LocalClipboardOwner owner;
+    const Bytes html = FixtureHtml();
+    ASSERT_TRUE(owner.Put({{CF_UNICODETEXT, MakeTextBlock(L"user")},
+                           {RegisterClipboardFormatW(kHtmlFormatName), MakeBlock(html.data(), html.size())}}));
+    ClipboardBackup backup;
+    ASSERT_TRUE(backup.Save());
+    LogCollector log;
+
+    std::wstring text;
+    for (int i = 0; i < 200; ++i) text += static_cast<wchar_t>(L'a' + i % 26);
+    ASSERT_TRUE(SetClipboardText(backup, text));
+
+    EXPECT_EQ(CurrentClipboardText(), text);
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatW(kHtmlFormatName)));  // text alone
+    const std::vector<LogLine> lines = LinesStartingWith(log, L"Successfully set");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, L"Successfully set '" + text.substr(0, 64) + L"' to clipboard!");
+    EXPECT_EQ(lines[0].severity, LogDebug);
+    EXPECT_EQ(lines[0].category, LogHook);
+
+    ASSERT_TRUE(backup.Restore());
+    EXPECT_EQ(CurrentClipboardText(), L"user");
+}
+
+TEST(ClipboardText, SetThatCannotPutTheTextFailsAndFreesIt) {
+    LocalClipboardOwner owner;
+    ASSERT_TRUE(owner.Put({{CF_UNICODETEXT, MakeTextBlock(L"user")}}));
+    ClipboardBackup backup;
+    ASSERT_TRUE(backup.Save());
+    LogCollector log;
+    const std::wstring text(16 * kMegabyte, L'x');  // 32 MB as a clipboard block
+
+    // The owner closes the clipboard while it is being emptied, so the text cannot be put.
+    owner.SetSabotage(true);
+    const SIZE_T baseline = CommittedBytes();
+    EXPECT_FALSE(SetClipboardText(backup, text));
+    EXPECT_LT(CommittedBytes(), baseline + 4 * kMegabyte);  // the refused block did not stay behind
+    owner.SetSabotage(false);
+    EXPECT_EQ(LinesStartingWith(log, L"Failed to set '").size(), 1u);
+    EXPECT_TRUE(LinesStartingWith(log, L"Successfully set").empty());
+
+    ASSERT_TRUE(backup.Restore());
+    EXPECT_EQ(CurrentClipboardText(), L"user");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// What the HTTP client tests share: the transport switch and proxy values in the registry, a
+// recorder of callbacks, and a message pump for the owner's thread.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/http/HttpWebClient.h"
+
+namespace httptest {
+
+// Sets a REG_DWORD or REG_SZ value for the life of the object and puts the old state back afterwards.
+class ScopedRegistryValue {
+public:
+    ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, DWORD value);
+    ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
+    ~ScopedRegistryValue();
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+private:
+    void Save();
+    std::wstring keyPath_;
+    std::wstring name_;
+    bool existed_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
+
+bool ReadDword(const wchar_t* keyPath, const wchar_t* name, DWORD& value);
+bool ReadString(const wchar_t* keyPath, const wchar_t* name, std::wstring& value);
+
+extern const wchar_t kInternetSettings[];
+
+struct CallbackRecorder {
+    int doneCalls = 0;
+    HttpRequestResult result = HttpResultOk;
+    DWORD doneThread = 0;
+    std::vector<std::pair<DWORD, DWORD>> progress;  // bytes so far, total
+    DWORD progressThread = 0;
+
+    static void Done(void* context, HttpRequestResult result);
+    static void Progress(void* context, DWORD bytesSoFar, DWORD total);
+};
+
+// Dispatches this thread's messages until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+// Dispatches the messages already queued for this thread.
+void PumpPending();
+
+// A port on 127.0.0.1 where nothing listens.
+unsigned short ClosedLoopbackPort();
+
+// The text of a file, or false when it does not exist.
+bool ReadWholeFile(const std::wstring& path, std::string& content);
+std::wstring TempFilePath(const wchar_t* name);
+
+}  // namespace httptest
