@@ -9,6 +9,11 @@ void PageTrust::NoteTopLevelNavigation(const std::u16string& url) {
     expectedUrl_.clear();
 }
 
+void PageTrust::NoteOwnHtmlWritten() {
+    topIsOwn_ = true;
+    expectedUrl_.clear();
+}
+
 bool PageTrust::IsOwnPage(const std::u16string& url) const {
     if (IsAboutBlank(url)) return topIsOwn_;
     return IsFolderFile(url);

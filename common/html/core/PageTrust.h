@@ -23,6 +23,10 @@ public:
     // The top-level browser begins a navigation to url (the BeforeNavigate2 of the top browser).
     void NoteTopLevelNavigation(const std::u16string& url);
 
+    // The window wrote html of its own over the whole top-level document (which replaces whatever
+    // that document showed).
+    void NoteOwnHtmlWritten();
+
     bool TopDocumentIsOwn() const { return topIsOwn_; }
 
     // A file of the html folder always; "about:blank" while the top-level document is ours.

@@ -47,5 +47,14 @@ TEST(PageTrust, AnOwnNavigationCountsForTheNextTopLevelNavigationOnly) {
     EXPECT_FALSE(trust.IsOwnPage(u"about:blank"));
 }
 
+TEST(PageTrust, HtmlWrittenByTheWindowMakesTheTopDocumentOwn) {
+    PageTrust trust(kFolder);
+    trust.NoteTopLevelNavigation(kWebPage);
+    trust.NoteOwnHtmlWritten();  // the web page is replaced by the window's own html
+    EXPECT_TRUE(trust.IsOwnPage(u"about:blank"));
+    trust.NoteTopLevelNavigation(kWebPage);
+    EXPECT_FALSE(trust.IsOwnPage(u"about:blank"));
+}
+
 }  // namespace
 }  // namespace pl
