@@ -50,7 +50,7 @@ protected:
             return 0;
         }
         DWORD zone = URLZONE_INTERNET;
-        return manager->MapUrlToZone(url, &zone, 0) == S_OK ? zone : URLZONE_INVALID;
+        return manager->MapUrlToZone(url, &zone, 0) == S_OK ? zone : static_cast<DWORD>(URLZONE_INVALID);
     }
 
     pltest::FakeBrowserInstaller browsers_;
