@@ -8,6 +8,7 @@ export PL_BUILD_DIR=${PL_BUILD_DIR:-$root/build}
 build=$PL_BUILD_DIR
 
 "$root/tools/setup.sh"
+"$root/html/english/tests/run-tests.sh" setup   # the page tests' npm packages
 "$root/tools/build.sh" native win32 win64
 
 # shellcheck source=wine-env.sh

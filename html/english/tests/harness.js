@@ -1,0 +1,74 @@
+// Opens the editor page in headless Chromium with the recording stand-in for window.external.
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const GUI = path.resolve(__dirname, '..', 'gui');
+const PAGE_URL = 'file://' + path.join(GUI, 'index.html');
+const STANDIN = path.join(__dirname, 'standin.js');
+
+// Debian's chromium as found on PATH (PL_CHROMIUM names another one).
+function chromiumPath() {
+  if (process.env.PL_CHROMIUM) return process.env.PL_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (e) {
+        // not here
+      }
+    }
+  }
+  return '/usr/bin/chromium';
+}
+
+function startBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+  });
+}
+
+// A fresh page per call. errors collects page script errors; every request that would leave the
+// machine is refused.
+async function openEditor(browser, { config, viewport } = {}) {
+  const page = await browser.newPage({ viewport: viewport || { width: 880, height: 660 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('about:') || url.startsWith('data:')) return route.continue();
+    return route.abort();
+  });
+  await page.addInitScript({ path: STANDIN });
+  if (config) {
+    await page.addInitScript((c) => {
+      for (const key in c) window.__pl.config[key] = c[key];
+    }, config);
+  }
+  await page.goto(PAGE_URL);
+  await page.waitForFunction(() => window.__pl.callsNamed('NotifyOnLoadDone').length === 1);
+  return { page, errors };
+}
+
+function calls(page, name) {
+  return page.evaluate((n) => window.__pl.callsNamed(n), name);
+}
+
+function clearCalls(page) {
+  return page.evaluate(() => window.__pl.clear());
+}
+
+// The engine's calls for a checked text: words [id, text, start], phrases [id, text, colour, start].
+function check(page, text, words, phrases) {
+  return page.evaluate(([t, w, p]) => window.__pl.engine.check(t, w, p), [text, words, phrases]);
+}
+
+function plainText(page) {
+  return page.evaluate(() => GetPlainText());
+}
+
+module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText };
