@@ -13,6 +13,7 @@
 #include "common/html/core/HtmlText.h"
 #include "common/html/core/HtmlWindowRules.h"
 #include "common/services/Log.h"
+#include "common/services/Paths.h"
 
 namespace pl {
 namespace {
@@ -99,12 +100,17 @@ HRESULT HtmlWindowBase::CreateBrowserControl() {
     }
     ReleaseBrowser();
     browser_ = std::move(browser);
-    trust_ = std::make_shared<SharedPageTrust>(htmlFolder_);
+    trust_ = std::make_shared<SharedPageTrust>(HtmlFolder());
     RECT client = {};
     GetClientRect(Handle(), &client);
     browser_->Resize(client);
     AdviseBrowserEvents(true);
     return S_OK;
+}
+
+std::wstring HtmlWindowBase::HtmlFolder() {
+    if (!htmlFolder_) htmlFolder_ = FindHtmlFolder(GetCurrentModule());
+    return *htmlFolder_;
 }
 
 HRESULT HtmlWindowBase::InstallSecurityManager() {

@@ -21,6 +21,7 @@
 #include <oaidl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     // The folder whose files are the window's own, trusted pages (by default the html folder of the
     // module). Takes effect at the next CreateBrowserControl.
     void SetHtmlFolder(const std::wstring& folder) { htmlFolder_ = folder; }
+    // The folder of the window's own pages: the one set, or else the html folder of the module.
+    std::wstring HtmlFolder();
     // A navigation failed since the window was created (NavigateError).
     bool NavigationFailed() const { return navigationFailed_; }
 
@@ -138,7 +141,7 @@ private:
     std::wstring pendingHtml_;
     DWORD keyboardHandlerId_ = 0;
     ComPtr<BrowserEventSink> sink_;
-    std::wstring htmlFolder_;
+    std::optional<std::wstring> htmlFolder_;
     std::shared_ptr<SharedPageTrust> trust_;
 };
 

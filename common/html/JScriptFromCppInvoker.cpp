@@ -3,7 +3,7 @@
 #include "common/framework/ComHolders.h"
 #include "common/html/core/ScriptFailureText.h"
 #include "common/services/Log.h"
-#include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
 
 namespace pl {
 namespace {
@@ -19,11 +19,6 @@ void FreeExceptionInfo(EXCEPINFO& info) {
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);
     info = EXCEPINFO();
-}
-
-// The failure in a box for whoever debugs the pages; nobody else sees it.
-void ShowScriptErrorBox(const std::wstring& text, const wchar_t* caption) {
-    if (ReadProductFlag(L"DebugJScript", false)) MessageBoxW(nullptr, text.c_str(), caption, MB_ICONERROR);
 }
 
 std::vector<VARIANT> Views(const std::vector<Variant>& values) {
@@ -86,7 +81,7 @@ void JScriptFromCppInvoker::ReportFailure(const wchar_t* name, const std::vector
     }
     const std::u16string text = ScriptFailureText(ToU16(name, wcslen(name)), texts);
     const std::wstring wide(text.begin(), text.end());
-    ShowScriptErrorBox(wide, L"Jscript Exception");
+    ShowJScriptErrorBox(wide.c_str(), L"Jscript Exception");
     LogMessage(LogError, LogScript, L"%s", wide.c_str());
 }
 

@@ -5,6 +5,8 @@
 #include "common/framework/ComHolders.h"
 #include "common/html/AmbientDispatch.h"
 #include "common/html/tests/HtmlWindowTestSupport.h"
+#include "common/services/Log.h"
+#include "testing/logobserver/LogObserver.h"
 
 namespace pl {
 namespace {
@@ -121,12 +123,22 @@ TEST_F(HtmlWindowBaseTest, FrameEventsAreToldFromTheTopBrowsers) {
 }
 
 TEST_F(HtmlWindowBaseTest, NavigationErrorIsHiddenAndRemembered) {
+    LogObserver log(GetCurrentProcessId());
     EXPECT_FALSE(window_.NavigationFailed());
     EXPECT_TRUE(browser_->FireNavigateError(browser_->TopObject(), kOwnPage, L"", static_cast<LONG>(0x800C0005)));
     EXPECT_TRUE(window_.NavigationFailed());
     browser_->FireDocumentComplete(browser_->TopObject(), L"");
     EXPECT_EQ(E_UNEXPECTED, browser_->LastEventResult());
     EXPECT_TRUE(window_.loadedPages.empty());
+
+    ObservedLogRecord record;
+    ASSERT_TRUE(log.WaitForMessage(
+        L"[TestWindow] NavigateError 0x800c0005 for url 'file:///C:/Penlark/html/english/gui/index.html'!", 5000,
+        &record));
+    EXPECT_EQ(LogWarning, record.severity);
+    EXPECT_EQ(LogGui, record.category);
+    ASSERT_TRUE(log.WaitForMessage(L"[TestWindow] OnDocumentComplete is called with empty url (error = 1)!", 5000, &record));
+    EXPECT_EQ(LogWarning, record.severity);
 }
 
 TEST_F(HtmlWindowBaseTest, PageCanVetoAnEditCommand) {
@@ -233,6 +245,7 @@ TEST(HtmlWindowBaseTeardown, DestroyBrowserDisconnectsAndLetsTheControlGo) {
 }
 
 TEST(HtmlFile, LoadingAddsTheBaseAndReadsTheAnsiCodePage) {
+    LogObserver log(GetCurrentProcessId());
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     const std::wstring path = std::wstring(folder) + L"pl_html_file_test.html";
@@ -252,8 +265,13 @@ TEST(HtmlFile, LoadingAddsTheBaseAndReadsTheAnsiCodePage) {
     file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     CloseHandle(file);
     EXPECT_EQ(L"<base href=\"file://C:\\pages\\\" />", LoadHtmlFile(path, L"C:\\pages\\"));
+    EXPECT_TRUE(log.WaitForMessage(L"Html file '" + path + L"' is of 0 size!", 5000));
     DeleteFileW(path.c_str());
     EXPECT_EQ(L"", LoadHtmlFile(path, L"C:\\pages\\"));
+    ObservedLogRecord record;
+    EXPECT_TRUE(log.WaitForMessage(L"Failed to open html file '" + path + L"'!", 5000, &record));
+    EXPECT_EQ(LogError, record.severity);
+    EXPECT_EQ(LogGui, record.category);
 }
 
 }  // namespace

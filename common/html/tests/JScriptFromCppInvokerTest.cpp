@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/framework/ComHolders.h"
+#include "common/services/Log.h"
 #include "testing/fakebrowser/FakeDocument.h"
+#include "testing/logobserver/LogObserver.h"
 
 namespace pl {
 namespace {
@@ -25,6 +27,16 @@ protected:
         ASSERT_TRUE(invoker_.SetDocument(static_cast<IHTMLDocument*>(document_.Get())));
     }
     std::wstring Seen() { return document_->Engine().EvaluateText(L"seen"); }
+    // The records written before a marker record that the test writes now.
+    std::vector<ObservedLogRecord> RecordsSoFar() {
+        LogMessage(LogDebug, LogUnknown, L"marker");
+        EXPECT_TRUE(log_.WaitForMessage(L"marker", 5000));
+        std::vector<ObservedLogRecord> records = log_.Records();
+        records.pop_back();
+        return records;
+    }
+
+    LogObserver log_{GetCurrentProcessId()};
 
     std::shared_ptr<pltest::BrowserRecord> record_ = std::make_shared<pltest::BrowserRecord>();
     ComPtr<pltest::FakeDocument> document_;
@@ -69,6 +81,7 @@ TEST_F(JScriptFromCppInvokerTest, MissingFunctionIsSkippedWithoutFailure) {
     EXPECT_FALSE(invoker_.CallWithString(L"OnExternalPaste", L"x", &failed, result.Out()));
     EXPECT_FALSE(failed);
     EXPECT_TRUE(record_->scriptCalls.empty());
+    EXPECT_TRUE(RecordsSoFar().empty());
 }
 
 TEST_F(JScriptFromCppInvokerTest, ThrowingFunctionFailsAndThePageGoesOn) {
@@ -81,6 +94,22 @@ TEST_F(JScriptFromCppInvokerTest, ThrowingFunctionFailsAndThePageGoesOn) {
     EXPECT_TRUE(failed);
     EXPECT_TRUE(invoker_.CallWithIntBool(L"Echo", 1, false, &failed));
     EXPECT_FALSE(failed);
+
+    const std::vector<ObservedLogRecord> records = RecordsSoFar();
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(LogError, records[0].severity);
+    EXPECT_EQ(LogScript, records[0].category);
+    // The texts last first; the integer is left out.
+    EXPECT_EQ(L"Exception occured during call to jscript function 'Throws' with string params = b, a",
+              records[0].message);
+}
+
+TEST_F(JScriptFromCppInvokerTest, PageTextIsLoggedAsItStands) {
+    EXPECT_FALSE(invoker_.CallWithStrings(L"Throws", {L"100%s %d %n", L"%S"}));
+    const std::vector<ObservedLogRecord> records = RecordsSoFar();
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(L"Exception occured during call to jscript function 'Throws' with string params = %S, 100%s %d %n",
+              records[0].message);
 }
 
 TEST(JScriptFromCppInvoker, WithoutScriptObjectTheCallFails) {
