@@ -57,6 +57,7 @@ HtmlWindowBase::HtmlWindowBase() = default;
 HtmlWindowBase::~HtmlWindowBase() {
     RemoveKeyboardHandler();
     ReleaseBrowser();
+    DisconnectSink();
 }
 
 bool HtmlWindowBase::KeyboardHandler(void* window, UINT virtualKey, bool keyUp) {
@@ -152,13 +153,16 @@ void HtmlWindowBase::ReleaseBrowser() {
     topBrowser_.Reset();
 }
 
+void HtmlWindowBase::DisconnectSink() {
+    if (!sink_) return;
+    sink_->Disconnect();  // a control that still holds the sink reaches nothing any more
+    sink_.Reset();
+}
+
 void HtmlWindowBase::DestroyBrowser() {
     RemoveKeyboardHandler();
     ReleaseBrowser();
-    if (sink_) {
-        sink_->Disconnect();
-        sink_.Reset();
-    }
+    DisconnectSink();
     Destroy();
 }
 

@@ -132,6 +132,7 @@ private:
     static bool KeyboardHandler(void* window, UINT virtualKey, bool keyUp);
     void RemoveKeyboardHandler();
     void ReleaseBrowser();
+    void DisconnectSink();
 
     bool navigationFailed_ = false;
     ComPtr<IUnknown> topBrowser_;
