@@ -248,37 +248,33 @@ bool HtmlWindowBase::DocumentHasFocus() {
     return SUCCEEDED(InvokeByName(document.Get(), L"hasFocus", none, focus.Out())) && IsTrue(focus.Get());
 }
 
-bool HtmlWindowBase::CallJScriptWithArgs(const wchar_t* name, const std::vector<VARIANT>& args, VARIANT* result,
-                                         bool* failed) {
+JScriptFromCppInvoker HtmlWindowBase::DocumentInvoker() {
     JScriptFromCppInvoker invoker;
     invoker.SetDocument(GetDocument().Get());
-    return invoker.CallWithArgs(name, args, failed, result);
+    return invoker;
+}
+
+bool HtmlWindowBase::CallJScriptWithArgs(const wchar_t* name, const std::vector<VARIANT>& args, VARIANT* result,
+                                         bool* failed) {
+    return DocumentInvoker().CallWithArgs(name, args, failed, result);
 }
 
 bool HtmlWindowBase::CallJScript(const wchar_t* name, VARIANT* result, bool* failed) {
-    JScriptFromCppInvoker invoker;
-    invoker.SetDocument(GetDocument().Get());
-    return invoker.Call(name, failed, result);
+    return DocumentInvoker().Call(name, failed, result);
 }
 
 bool HtmlWindowBase::CallJScriptWithBool(const wchar_t* name, bool value, VARIANT* result, bool* failed) {
-    JScriptFromCppInvoker invoker;
-    invoker.SetDocument(GetDocument().Get());
-    return invoker.CallWithBool(name, value, failed, result);
+    return DocumentInvoker().CallWithBool(name, value, failed, result);
 }
 
 bool HtmlWindowBase::CallJScriptWithString(const wchar_t* name, const std::wstring& text, VARIANT* result,
                                            bool* failed) {
-    JScriptFromCppInvoker invoker;
-    invoker.SetDocument(GetDocument().Get());
-    return invoker.CallWithString(name, text, failed, result);
+    return DocumentInvoker().CallWithString(name, text, failed, result);
 }
 
 bool HtmlWindowBase::CallJScriptWithIntBool(const wchar_t* name, int number, bool value, VARIANT* result,
                                             bool* failed) {
-    JScriptFromCppInvoker invoker;
-    invoker.SetDocument(GetDocument().Get());
-    return invoker.CallWithIntBool(name, number, value, failed, result);
+    return DocumentInvoker().CallWithIntBool(name, number, value, failed, result);
 }
 
 bool HtmlWindowBase::ExecExternalCommand(const std::wstring& command) {

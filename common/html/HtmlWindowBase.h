@@ -29,6 +29,7 @@
 #include "common/html/BrowserEventSink.h"
 #include "common/html/BypassBrowserSecurity.h"
 #include "common/html/HostedBrowser.h"
+#include "common/html/JScriptFromCppInvoker.h"
 #include "common/html/PersistWindowPosition.h"
 
 namespace pl {
@@ -133,6 +134,8 @@ private:
     void RemoveKeyboardHandler();
     void ReleaseBrowser();
     void DisconnectSink();
+    // An invoker on the current document.
+    JScriptFromCppInvoker DocumentInvoker();
 
     bool navigationFailed_ = false;
     ComPtr<IUnknown> topBrowser_;
