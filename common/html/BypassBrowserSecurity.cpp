@@ -1,0 +1,72 @@
+#include "common/html/BypassBrowserSecurity.h"
+
+#include <cwchar>
+
+namespace pl {
+namespace {
+
+std::u16string ToU16(const wchar_t* text) {
+    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), wcslen(text)) : std::u16string();
+}
+
+}  // namespace
+
+SharedPageTrust::SharedPageTrust(const std::wstring& htmlFolder) { SetHtmlFolder(htmlFolder); }
+
+void SharedPageTrust::SetHtmlFolder(const std::wstring& folder) {
+    ScopedLock hold(lock_);
+    trust_.SetHtmlFolder(ToU16(folder.c_str()));
+}
+
+void SharedPageTrust::NoteOwnNavigation(const wchar_t* url) {
+    ScopedLock hold(lock_);
+    trust_.NoteOwnNavigation(ToU16(url));
+}
+
+void SharedPageTrust::NoteTopLevelNavigation(const wchar_t* url) {
+    ScopedLock hold(lock_);
+    trust_.NoteTopLevelNavigation(ToU16(url));
+}
+
+void SharedPageTrust::NoteOwnHtmlWritten() {
+    ScopedLock hold(lock_);
+    trust_.NoteOwnHtmlWritten();
+}
+
+bool SharedPageTrust::IsOwnPage(const wchar_t* url) const {
+    const std::u16string text = ToU16(url);
+    ScopedLock hold(lock_);
+    return trust_.IsOwnPage(text);
+}
+
+STDMETHODIMP BypassBrowserSecurityBase::QueryService(REFGUID service, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualGUID(service, SID_SInternetSecurityManager)) return E_NOINTERFACE;
+    return static_cast<IInternetSecurityManager*>(this)->QueryInterface(iid, out);
+}
+
+bool BypassBrowserSecurityBase::IsOwnPage(LPCWSTR url) const {
+    try {
+        return url && trust_ && trust_->IsOwnPage(url);
+    } catch (...) {
+        return false;  // out of memory: the browser's own rules apply
+    }
+}
+
+STDMETHODIMP BypassBrowserSecurityBase::MapUrlToZone(LPCWSTR url, DWORD* zone, DWORD) {
+    if (!zone) return E_INVALIDARG;
+    if (!IsOwnPage(url)) return INET_E_DEFAULT_ACTION;
+    *zone = URLZONE_TRUSTED;
+    return S_OK;
+}
+
+STDMETHODIMP BypassBrowserSecurityBase::ProcessUrlAction(LPCWSTR url, DWORD, BYTE* policy, DWORD policySize, BYTE*,
+                                                         DWORD, DWORD, DWORD) {
+    if (!policy || policySize != sizeof(DWORD) || !IsOwnPage(url)) return INET_E_DEFAULT_ACTION;
+    const DWORD allow = URLPOLICY_ALLOW;
+    memcpy(policy, &allow, sizeof(allow));
+    return S_OK;
+}
+
+}  // namespace pl

@@ -1,0 +1,24 @@
+#include "common/html/core/PageTrust.h"
+
+#include "common/html/core/HtmlFolderPath.h"
+
+namespace pl {
+
+void PageTrust::NoteTopLevelNavigation(const std::u16string& url) {
+    topIsOwn_ = IsFolderFile(url) || (IsAboutBlank(url) && IsAboutBlank(expectedUrl_));
+    expectedUrl_.clear();
+}
+
+void PageTrust::NoteOwnHtmlWritten() {
+    topIsOwn_ = true;
+    expectedUrl_.clear();
+}
+
+bool PageTrust::IsOwnPage(const std::u16string& url) const {
+    if (IsAboutBlank(url)) return topIsOwn_;
+    return IsFolderFile(url);
+}
+
+bool PageTrust::IsFolderFile(const std::u16string& url) const { return IsFileUrlInsideFolder(url, htmlFolder_); }
+
+}  // namespace pl

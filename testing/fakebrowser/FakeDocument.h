@@ -1,0 +1,90 @@
+#pragma once
+// A page document for tests, without MSHTML: its script is real JScript (ScriptEngine), and it offers
+// what the HTML windows use of a document: IHTMLDocument::get_Script, execCommand and hasFocus by
+// name through its IDispatch, and IPersistStreamInit for in-memory html (whose <script> blocks run).
+// Every call into its script and every command is written to the browser's record.
+
+#include <windows.h>
+#include <mshtml.h>
+#include <ocidl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/framework/ComObject.h"
+#include "common/framework/ComPtr.h"
+#include "testing/fakebrowser/ScriptEngine.h"
+
+namespace pltest {
+
+// One call from C++ into a page function: its name and its arguments in call order, texts in double
+// quotes, bools as true or false, integers in decimal ("\"a\"", "true", "5").
+struct ScriptCall {
+    std::wstring name;
+    std::vector<std::wstring> arguments;
+};
+
+// What the documents of one fake browser did, for the test to read.
+struct BrowserRecord {
+    std::vector<ScriptCall> scriptCalls;
+    std::vector<std::wstring> execCommands;
+    std::vector<std::wstring> loadedHtml;  // IPersistStreamInit::Load, in order
+    bool htmlLoadPending = false;          // a Load whose DocumentComplete has not been sent yet
+};
+
+// The text of one argument in a ScriptCall.
+std::wstring DescribeArgument(const VARIANT& value);
+
+class FakeDocument : public pl::ComObject<FakeDocument, IHTMLDocument, IPersistStreamInit> {
+public:
+    FakeDocument(std::wstring url, std::shared_ptr<BrowserRecord> record, IDispatch* external);
+
+    static constexpr pl::InterfaceEntry kInterfaces[] = {
+        pl::InterfaceEntryOf<FakeDocument, IHTMLDocument>(IID_IHTMLDocument),
+        pl::InterfaceEntryOf<FakeDocument, IHTMLDocument>(IID_IDispatch),
+        pl::InterfaceEntryOf<FakeDocument, IPersistStreamInit>(IID_IPersistStreamInit),
+    };
+
+    HRESULT FinalConstruct();
+
+    const std::wstring& Url() const { return url_; }
+    ScriptEngine& Engine() { return engine_; }
+    // Runs page script in the document (function definitions, state).
+    HRESULT RunScript(const std::wstring& code);
+
+    // What the document answers to hasFocus (false at first) and to execCommand (true at first).
+    void SetHasFocus(bool focus) { hasFocus_ = focus; }
+    void SetExecCommandResult(bool result) { execResult_ = result; }
+    // get_Script fails, as for a document whose script is not available.
+    void SetScriptUnavailable(bool unavailable) { scriptUnavailable_ = unavailable; }
+
+    // IDispatch: execCommand and hasFocus.
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT*) override;
+    // IHTMLDocument
+    STDMETHODIMP get_Script(IDispatch** script) override;
+    // IPersistStreamInit
+    STDMETHODIMP GetClassID(CLSID*) override { return E_NOTIMPL; }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(IStream* stream) override;
+    STDMETHODIMP Save(IStream*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitNew() override;
+
+private:
+    HRESULT StartEngine();
+
+    std::wstring url_;
+    std::shared_ptr<BrowserRecord> record_;
+    pl::ComPtr<IDispatch> external_;
+    ScriptEngine engine_;
+    bool hasFocus_ = false;
+    bool execResult_ = true;
+    bool scriptUnavailable_ = false;
+};
+
+}  // namespace pltest
