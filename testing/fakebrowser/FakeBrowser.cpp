@@ -143,11 +143,8 @@ bool FakeBrowser::Complete() {
     if (navigationPending_) {
         navigationPending_ = false;
         record_->htmlLoadPending = false;
-        pl::ComPtr<FakeDocument> document;
-        if (FAILED(pl::CreateComInstance<FakeDocument>(IID_IHTMLDocument, reinterpret_cast<void**>(document.Out()),
-                                                       pendingUrl_, record_, external_.Get()))) {
-            throw std::runtime_error("the fake document's script engine did not start");
-        }
+        pl::ComPtr<FakeDocument> document(new FakeDocument(pendingUrl_, record_, external_.Get()));
+        if (FAILED(document->FinalConstruct())) throw std::runtime_error("the fake document's script engine did not start");
         const auto page = pages_.find(pendingUrl_);
         if (page != pages_.end()) document->RunScript(page->second);
         document_ = document;

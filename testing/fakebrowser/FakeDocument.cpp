@@ -136,6 +136,7 @@ STDMETHODIMP FakeDocument::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAM
         if (V_VT(&showUi) != VT_BOOL || V_BOOL(&showUi) != VARIANT_FALSE) text += L" (with user interface)";
         if (params->cArgs > 2) text += L" value " + DescribeArgument(params->rgvarg[params->cArgs - 3]);
         record_->execCommands.push_back(text);
+        if (record_->onExecCommand) record_->onExecCommand(text);
         if (result) {
             V_VT(result) = VT_BOOL;
             V_BOOL(result) = execResult_ ? VARIANT_TRUE : VARIANT_FALSE;

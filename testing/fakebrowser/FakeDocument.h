@@ -8,6 +8,7 @@
 #include <mshtml.h>
 #include <ocidl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct BrowserRecord {
     std::vector<std::wstring> execCommands;
     std::vector<std::wstring> loadedHtml;  // IPersistStreamInit::Load, in order
     bool htmlLoadPending = false;          // a Load whose DocumentComplete has not been sent yet
+    // Runs as each command executes (for a test that looks at the clipboard while the page pastes).
+    std::function<void(const std::wstring& command)> onExecCommand;
 };
 
 // The text of one argument in a ScriptCall.

@@ -161,15 +161,25 @@ std::optional<CanonicalPath> CanonicalPathFromWindowsPath(const std::u16string& 
     return std::nullopt;
 }
 
-bool IsFileUrlInsideFolder(const std::u16string& url, const std::u16string& folder) {
+namespace {
+
+bool IsInside(const std::optional<CanonicalPath>& file, const std::u16string& folder) {
     const std::optional<CanonicalPath> base = CanonicalPathFromWindowsPath(folder);
-    if (!base) return false;
-    const std::optional<CanonicalPath> file = CanonicalPathFromFileUrl(url);
-    if (!file || file->root != base->root || file->segments.size() <= base->segments.size()) return false;
+    if (!base || !file || file->root != base->root || file->segments.size() <= base->segments.size()) return false;
     for (size_t i = 0; i < base->segments.size(); ++i) {
         if (file->segments[i] != base->segments[i]) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsFileUrlInsideFolder(const std::u16string& url, const std::u16string& folder) {
+    return IsInside(CanonicalPathFromFileUrl(url), folder);
+}
+
+bool IsWindowsPathInsideFolder(const std::u16string& path, const std::u16string& folder) {
+    return IsInside(CanonicalPathFromWindowsPath(path), folder);
 }
 
 bool IsAboutBlank(const std::u16string& url) {

@@ -30,6 +30,9 @@ std::optional<CanonicalPath> CanonicalPathFromWindowsPath(const std::u16string& 
 // contains nothing.
 bool IsFileUrlInsideFolder(const std::u16string& url, const std::u16string& folder);
 
+// The same for a Windows path (a browser may report a local page by its path).
+bool IsWindowsPathInsideFolder(const std::u16string& path, const std::u16string& folder);
+
 // "about:blank", without regard to case.
 bool IsAboutBlank(const std::u16string& url);
 

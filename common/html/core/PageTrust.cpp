@@ -5,7 +5,7 @@
 namespace pl {
 
 void PageTrust::NoteTopLevelNavigation(const std::u16string& url) {
-    topIsOwn_ = IsFolderFile(url) || (IsAboutBlank(url) && IsAboutBlank(expectedUrl_));
+    topIsOwn_ = IsFolderFileOrPath(url) || (IsAboutBlank(url) && IsAboutBlank(expectedUrl_));
     expectedUrl_.clear();
 }
 
@@ -20,5 +20,9 @@ bool PageTrust::IsOwnPage(const std::u16string& url) const {
 }
 
 bool PageTrust::IsFolderFile(const std::u16string& url) const { return IsFileUrlInsideFolder(url, htmlFolder_); }
+
+bool PageTrust::IsFolderFileOrPath(const std::u16string& url) const {
+    return IsFolderFile(url) || IsWindowsPathInsideFolder(url, htmlFolder_);
+}
 
 }  // namespace pl

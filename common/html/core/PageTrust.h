@@ -20,7 +20,8 @@ public:
     // document for its in-memory html). Tell this before the navigation starts.
     void NoteOwnNavigation(const std::u16string& url) { expectedUrl_ = url; }
 
-    // The top-level browser begins a navigation to url (the BeforeNavigate2 of the top browser).
+    // The top-level browser begins a navigation to url (the BeforeNavigate2 of the top browser; a
+    // local page may come as its Windows path there).
     void NoteTopLevelNavigation(const std::u16string& url);
 
     // The window wrote html of its own over the whole top-level document (which replaces whatever
@@ -34,6 +35,7 @@ public:
 
 private:
     bool IsFolderFile(const std::u16string& url) const;
+    bool IsFolderFileOrPath(const std::u16string& url) const;
 
     std::u16string htmlFolder_;
     std::u16string expectedUrl_;

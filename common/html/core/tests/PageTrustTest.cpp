@@ -38,6 +38,15 @@ TEST(PageTrust, BlankDocumentIsOwnOnlyWhileTheTopDocumentIsOurs) {
     EXPECT_TRUE(trust.TopDocumentIsOwn());
 }
 
+TEST(PageTrust, TopLevelPageReportedByItsPathCountsAsOwnButOnlyUrlsAreTrusted) {
+    PageTrust trust(kFolder);
+    trust.NoteTopLevelNavigation(u"C:\\Penlark\\html\\english\\gui\\index.html");
+    EXPECT_TRUE(trust.TopDocumentIsOwn());
+    EXPECT_FALSE(trust.IsOwnPage(u"C:\\Penlark\\html\\english\\gui\\index.html"));
+    trust.NoteTopLevelNavigation(u"C:\\Penlark\\html\\english\\..\\x.html");
+    EXPECT_FALSE(trust.TopDocumentIsOwn());
+}
+
 TEST(PageTrust, AnOwnNavigationCountsForTheNextTopLevelNavigationOnly) {
     PageTrust trust(kFolder);
     trust.NoteOwnNavigation(u"about:blank");

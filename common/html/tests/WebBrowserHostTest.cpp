@@ -1,0 +1,61 @@
+// The real WebBrowser control in our container. Wine has the control but no document behind it (no
+// MSHTML here), so this covers what the control does before a page exists: in-place activation in our
+// window, and the events of a navigation that cannot show its page (BeforeNavigate2, then
+// NavigateError with the cancel flag the window sets).
+#include "common/html/WebBrowserHost.h"
+
+#include <gtest/gtest.h>
+
+#include "common/html/tests/HtmlWindowTestSupport.h"
+
+namespace pl {
+namespace {
+
+BOOL CALLBACK CountChild(HWND child, LPARAM context) {
+    int* count = reinterpret_cast<int*>(context);
+    ++*count;
+    return TRUE;
+}
+
+class NavigationWindow : public pltest::TestHtmlWindow {
+public:
+    std::vector<std::wstring> beforeNavigate;
+    HRESULT OnBeforeNavigate(IDispatch* browserObject, VARIANT* url, VARIANT* flags, VARIANT* frame, VARIANT* postData,
+                             VARIANT* headers, VARIANT_BOOL* cancel) override {
+        beforeNavigate.push_back(url && V_VT(url) == VT_BSTR ? V_BSTR(url) : L"<no text>");
+        return HtmlWindowBase::OnBeforeNavigate(browserObject, url, flags, frame, postData, headers, cancel);
+    }
+};
+
+bool PumpUntilNavigationFailed(NavigationWindow& window) {
+    const DWORD start = GetTickCount();
+    while (!window.NavigationFailed()) {
+        if (GetTickCount() - start > 10000) return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST(WebBrowserHost, ControlIsActivatedInOurWindowAndSendsItsNavigationEvents) {
+    NavigationWindow window;
+    ASSERT_HRESULT_SUCCEEDED(window.Build(true)) << "the WebBrowser control could not be hosted";
+    int children = 0;
+    EnumChildWindows(window.Handle(), &CountChild, reinterpret_cast<LPARAM>(&children));
+    EXPECT_GE(children, 1) << "the control made no window in ours";
+
+    EXPECT_HRESULT_SUCCEEDED(window.Navigate(L"about:blank"));
+    ASSERT_EQ(1u, window.beforeNavigate.size());  // sent during Navigate, as the window relies on
+    EXPECT_EQ(L"about:blank", window.beforeNavigate[0]);
+    // Without a document engine the page fails; the window hides the error and remembers it.
+    EXPECT_TRUE(PumpUntilNavigationFailed(window));
+    window.DestroyBrowser();
+    EXPECT_EQ(nullptr, window.Handle());
+}
+
+}  // namespace
+}  // namespace pl
