@@ -81,6 +81,7 @@ void CheckRequestSession::OnQuerySentenceDone(bool, char16_t letter) {
         core_.SetAnswerEntries(client_->AnswerEntries());
         core_.ApplyAnswer();
     }
+    if (callbackWindow_ != engineWindow_ && answeredElsewhere_) answeredElsewhere_(owner_);
     if (callbackWindow_) PostMessageW(callbackWindow_, WM_PL_SERVER_RESPONSE, success ? 1 : 0, static_cast<LPARAM>(letter));
 }
 
@@ -129,6 +130,7 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
     }
     client_.AnswerEntries().clear();
     session_.SetClient(client_);
+    session_.SetOwner(Handle(), &PLEngineSender::AnsweredElsewhere, this);
     if (!text.empty() && session_.SendCheckRequest(text, startPosition, isOriginal, callbackWindow)) {
         busy_ = true;
         if (isSent) *isSent = 1;
@@ -208,6 +210,8 @@ void PLEngineSender::ShowInitializationFailure() {
         L"Penlark failed to initialize" + reason + L".\nMake sure you are connected to the internet and try again.",
         L"Initializing Penlark Error", MB_ICONERROR);
 }
+
+void PLEngineSender::AnsweredElsewhere(void* self) { static_cast<PLEngineSender*>(self)->busy_ = false; }
 
 void PLEngineSender::ProfilesDone(bool success, char16_t letter, void* self) {
     static_cast<PLEngineSender*>(self)->OnProfilesReceived(success, letter);

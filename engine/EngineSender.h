@@ -27,6 +27,13 @@ public:
     CheckRequestSession& operator=(const CheckRequestSession&) = delete;
 
     void SetClient(CServerRequestClient& client);
+    // Called when an answer arrives whose message goes to a window other than engineWindow: the
+    // sender is then free again at once, since no answer message reaches it.
+    void SetOwner(HWND engineWindow, void (*answeredElsewhere)(void*), void* owner) {
+        engineWindow_ = engineWindow;
+        answeredElsewhere_ = answeredElsewhere;
+        owner_ = owner;
+    }
     void Reset(bool clearWordIds);
     bool SendCheckRequest(const std::u16string& text, int startPosition, bool isOriginal, HWND callbackWindow);
     void OnQuerySentenceDone(bool success, char16_t letter);
@@ -51,6 +58,9 @@ private:
     HWND callbackWindow_ = nullptr;
     WPARAM requestTag_ = 0;
     bool requestStarted_ = false;
+    HWND engineWindow_ = nullptr;
+    void (*answeredElsewhere_)(void*) = nullptr;
+    void* owner_ = nullptr;
 };
 
 class PLEngineSender : public WindowBase {
@@ -92,6 +102,7 @@ protected:
 
 private:
     static void ProfilesDone(bool success, char16_t letter, void* self);
+    static void AnsweredElsewhere(void* self);
     static INT_PTR CALLBACK InitializingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowInitializingDialog();
     void ShowInitializationFailure();

@@ -1,10 +1,12 @@
 #include "engine/tests/EngineTestSupport.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "common/framework/ComHolders.h"
 #include "common/framework/Module.h"
 #include "common/framework/Registrar.h"
+#include "common/framework/Sync.h"
 #include "engine/EngineMessages.h"
 #include "engine/EngineSettings.h"
 
@@ -40,7 +42,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
         if (done()) return true;
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        // Woken by any message; a condition that another thread changes is polled every 20 ms.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
     }
 }
 
@@ -239,6 +242,13 @@ TransportState& State() {
 
 const wchar_t kTransportWindowClass[] = L"PLEngineTestTransport";
 const UINT kCompleteMessage = WM_APP + 7;
+const UINT kReleaseMessage = WM_APP + 8;
+
+// The transfer that waits for a release, and the reply a release hands it; touched from the watcher
+// threads of the tests too.
+CriticalSection g_releaseLock;
+HWND g_pendingWindow = nullptr;
+ScriptedReply g_releaseReply;
 
 class ScriptedClient : public pl::ServerHttpClient, private pl::WindowBase {
 public:
@@ -246,7 +256,13 @@ public:
         RegisterWindowClass(kTransportWindowClass);
         Create(kTransportWindowClass, L"", 0);
     }
-    ~ScriptedClient() override { Destroy(); }
+    ~ScriptedClient() override {
+        {
+            ScopedLock lock(g_releaseLock);
+            if (g_pendingWindow == Handle()) g_pendingWindow = nullptr;
+        }
+        Destroy();
+    }
 
     void SetRequestName(const std::wstring& name) override { name_ = name; }
     void SetTimeout(int milliseconds) override { timeout_ = milliseconds; }
@@ -267,6 +283,9 @@ public:
         if (reply.kind == ScriptedReply::Kind::Answer) {
             pending_ = reply;
             PostMessageW(Handle(), kCompleteMessage, generation_, 0);
+        } else {
+            ScopedLock lock(g_releaseLock);
+            g_pendingWindow = Handle();
         }
         return true;
     }
@@ -299,6 +318,16 @@ private:
     }
 
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (message == kReleaseMessage) {
+            {
+                ScopedLock lock(g_releaseLock);
+                pending_ = g_releaseReply;
+                if (g_pendingWindow == Handle()) g_pendingWindow = nullptr;
+            }
+            PostMessageW(Handle(), kCompleteMessage, generation_, 0);
+            result = 0;
+            return true;
+        }
         if (message != kCompleteMessage) return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
         result = 0;
         if (!running_ || wParam != generation_) return true;  // aborted meanwhile
@@ -334,6 +363,13 @@ void ScriptedTransport::Queue(const ScriptedReply& reply) { State().replies.push
 std::vector<RecordedRequest>& ScriptedTransport::Requests() { return State().requests; }
 int ScriptedTransport::AbortCount() { return State().aborts; }
 size_t ScriptedTransport::Left() { return State().replies.size(); }
+
+bool ScriptedTransport::ReleasePending(const ScriptedReply& reply) {
+    ScopedLock lock(g_releaseLock);
+    if (!g_pendingWindow) return false;
+    g_releaseReply = reply;
+    return PostMessageW(g_pendingWindow, kReleaseMessage, 0, 0) != FALSE;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // RecordingHost
@@ -440,6 +476,9 @@ std::vector<std::pair<std::wstring, DWORD>> ReadProfiles() {
     for (const pl::ServerProfile& profile : pl::LoadProfilesFromRegistry()) {
         profiles.push_back({pl::ToWide(profile.name), static_cast<DWORD>(profile.number)});
     }
+    // In name order, whatever order the registry enumerates them in.
+    std::sort(profiles.begin(), profiles.end(),
+              [](const auto& a, const auto& b) { return lstrcmpiW(a.first.c_str(), b.first.c_str()) < 0; });
     return profiles;
 }
 

@@ -153,6 +153,9 @@ public:
     static int AbortCount();
     // The replies still waiting to be used.
     static size_t Left();
+    // From any thread: completes the transfer that waits as Pending with this reply (posted to the
+    // thread that owns it). False when none waits.
+    static bool ReleasePending(const ScriptedReply& reply);
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -208,6 +211,7 @@ public:
 };
 
 // Registry and settings of one test: the user id, the stored profiles, nothing else of the product key.
+// ReadProfiles gives them in name order.
 void ResetProductKey();
 void SetUserId(const wchar_t* userId);
 void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles);
