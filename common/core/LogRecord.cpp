@@ -9,6 +9,10 @@ void AppendPadded(std::u16string& out, int value, int width) {
     out += digits;
 }
 
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int TwoDigits(const std::u16string& text, size_t at) { return (text[at] - u'0') * 10 + (text[at + 1] - u'0'); }
+
 }  // namespace
 
 std::u16string DecimalText(int64_t value) {
@@ -55,6 +59,28 @@ std::u16string BuildLogRecord(int severity, int category, uint32_t processId, ui
     out += u',';
     out += message;
     return out;
+}
+
+bool ParseRecordTime(const std::u16string& text, CivilTime& out) {
+    static const char16_t kShape[] = u"00/00/0000 00:00:00";
+    if (text.size() != 19) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (kShape[i] == u'0' ? !IsDigit(text[i]) : text[i] != kShape[i]) return false;
+    }
+    CivilTime t;
+    t.day = TwoDigits(text, 0);
+    t.month = TwoDigits(text, 3);
+    t.year = TwoDigits(text, 6) * 100 + TwoDigits(text, 8);
+    t.hour = TwoDigits(text, 11);
+    t.minute = TwoDigits(text, 14);
+    t.second = TwoDigits(text, 17);
+    // 60 admits a leap second.
+    if (t.day < 1 || t.day > 31 || t.month < 1 || t.month > 12 || t.hour > 23 || t.minute > 59 ||
+        t.second > 60) {
+        return false;
+    }
+    out = t;
+    return true;
 }
 
 }  // namespace pl

@@ -5,25 +5,11 @@
 
 namespace {
 
-const ULONG_PTR kLogRecordKind = 0x1234;  // PLCD_LOG_RECORD
-const size_t kMessageBufferUnits = 512;   // at most 511 characters of message are kept
 // A viewer that does not take the record within this time loses it: a hung viewer must never freeze
 // the sender, which may be another user's application hosting our hook.
 const UINT kSendTimeoutMs = 500;
 
-std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
-
-}  // namespace
-
-bool LogMessageV(int severity, int category, const wchar_t* format, va_list args) {
-    HWND viewer = FindWindowW(L"PLLOGGER", nullptr);
-    if (viewer == nullptr) return false;
-
-    wchar_t message[kMessageBufferUnits];
-    const size_t length = FormatWideV(message, kMessageBufferUnits, format, args);
-
+pl::CivilTime CurrentUtcTime() {
     SYSTEMTIME now;
     GetSystemTime(&now);
     pl::CivilTime utc;
@@ -33,12 +19,26 @@ bool LogMessageV(int severity, int category, const wchar_t* format, va_list args
     utc.hour = now.wHour;
     utc.minute = now.wMinute;
     utc.second = now.wSecond;
+    return utc;
+}
 
-    const std::u16string record = pl::BuildLogRecord(severity, category, GetCurrentProcessId(),
-                                                     GetCurrentThreadId(), utc, ToU16(message, length));
+}  // namespace
+
+bool LogMessageV(int severity, int category, const wchar_t* format, va_list args) {
+    // Looked up at every call: a viewer started or closed while the program runs is picked up or
+    // dropped from the next record on. No viewer: nothing is formatted.
+    HWND viewer = FindWindowW(L"PLLOGGER", nullptr);
+    if (viewer == nullptr) return false;
+
+    wchar_t message[pl::kLogMessageBufferUnits];
+    const size_t length = FormatWideV(message, pl::kLogMessageBufferUnits, format, args);
+
+    const std::u16string record =
+        pl::BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(), CurrentUtcTime(),
+                           std::u16string(reinterpret_cast<const char16_t*>(message), length));
     COPYDATASTRUCT packet;
-    packet.dwData = kLogRecordKind;
-    packet.cbData = static_cast<DWORD>((record.size() + 1) * sizeof(char16_t));
+    packet.dwData = pl::kLogRecordPacketKind;
+    packet.cbData = static_cast<DWORD>(pl::LogRecordByteCount(record));
     packet.lpData = const_cast<char16_t*>(record.c_str());
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,

@@ -1,12 +1,23 @@
 #include "common/services/Registry.h"
 
+#include "common/services/Paths.h"
+#include "common/services/core/RegistryUpdateRequest.h"
+
 const wchar_t kProductKey[] = L"SOFTWARE\\Penlark";
+const wchar_t kProfilesKey[] = L"SOFTWARE\\Penlark\\Profiles";
+const wchar_t kSoftwareUrlsKey[] = L"SOFTWARE\\Penlark\\SoftwareUrls";
 const wchar_t kDebugKey[] = L"SOFTWARE\\PenlarkDebug";
+const wchar_t kUserIdValue[] = L"UserID";
 
 namespace {
 
 const wchar_t kInternetSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 const DWORD kStringBufferUnits = 1024;
+const DWORD kEnumNameUnits = 128;
+const DWORD kEnumDataBytes = 256;
+// The manager window runs on the resident program's user-interface thread; a hung one must not freeze
+// the browser that sends the write.
+const UINT kBrokeredWriteTimeoutMs = 5000;
 
 class RegistryKey {
 public:
@@ -23,6 +34,22 @@ public:
 private:
     HKEY key_ = nullptr;
 };
+
+std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
+bool WriteValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWORD type, const void* data,
+                DWORD size) {
+    RegistryKey key(root, keyPath, KEY_SET_VALUE);
+    if (!key.Get()) return false;
+    return RegSetValueExW(key.Get(), valueName, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+void AppendProfile(DWORD value, const wchar_t* name, void* context) {
+    ServerProfile profile;
+    profile.number = static_cast<int>(value);
+    profile.name = name;
+    static_cast<std::vector<ServerProfile>*>(context)->push_back(profile);
+}
 
 }  // namespace
 
@@ -62,10 +89,125 @@ bool ReadRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* valueN
     return true;
 }
 
+bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& text, bool isDword, DWORD value) {
+    HWND manager = FindResidentWindow();
+    if (manager == nullptr) return false;
+    const std::vector<uint8_t> payload = pl::BuildRegistryUpdateRequest(
+        isDword ? pl::RegistryValueKind::Dword : pl::RegistryValueKind::String,
+        ToU16(valueName ? valueName : L""), ToU16(text), value);
+    COPYDATASTRUCT packet;
+    packet.dwData = pl::kRegistryWritePacketKind;
+    packet.cbData = static_cast<DWORD>(payload.size());
+    packet.lpData = const_cast<uint8_t*>(payload.data());
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
+                        kBrokeredWriteTimeoutMs, &answer);
+    return true;
+}
+
+bool StoreRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWORD value) {
+    if (IsIEProtectedMode()) return SendRegistryUpdateRequest(valueName, std::wstring(), true, value);
+    return WriteValue(root, keyPath, valueName, REG_DWORD, &value, sizeof(value));
+}
+
+bool StoreRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, const std::wstring& text) {
+    if (IsIEProtectedMode()) return SendRegistryUpdateRequest(valueName, text, false, 0);
+    return WriteValue(root, keyPath, valueName, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+HKEY OpenRegistryKey(HKEY root, const wchar_t* keyPath, bool forReading) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, keyPath, 0, forReading ? KEY_READ : KEY_WRITE, &key) != ERROR_SUCCESS) return nullptr;
+    return key;
+}
+
+bool CreateRegistryKey(HKEY parent, const wchar_t* subKey, HKEY* created) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(parent, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    if (created) {
+        *created = key;
+    } else {
+        RegCloseKey(key);
+    }
+    return true;
+}
+
+bool CreateRegistrySubKey(HKEY root, const wchar_t* keyPath, const wchar_t* subKey, HKEY* created) {
+    RegistryKey parent(root, keyPath, KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY);
+    if (!parent.Get()) return false;
+    return CreateRegistryKey(parent.Get(), subKey, created);
+}
+
+bool DeleteRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
+    RegistryKey key(root, keyPath, KEY_SET_VALUE);
+    if (!key.Get()) return false;
+    return RegDeleteValueW(key.Get(), valueName) == ERROR_SUCCESS;
+}
+
+bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* context) {
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[kEnumNameUnits];
+        BYTE data[kEnumDataBytes];
+        DWORD nameUnits = kEnumNameUnits;
+        DWORD dataBytes = kEnumDataBytes;
+        DWORD type = 0;
+        if (RegEnumValueW(key, index, name, &nameUnits, nullptr, &type, data, &dataBytes) != ERROR_SUCCESS) break;
+        if (type != REG_DWORD || dataBytes != sizeof(DWORD)) continue;
+        DWORD value = 0;
+        CopyMemory(&value, data, sizeof(value));
+        if (callback) callback(value, name, context);
+    }
+    return true;
+}
+
+std::vector<ServerProfile> LoadProfilesFromRegistry() {
+    std::vector<ServerProfile> profiles;
+    RegistryKey key(HKEY_CURRENT_USER, kProfilesKey, KEY_READ);
+    if (key.Get()) EnumRegistryDwordValues(key.Get(), &AppendProfile, &profiles);
+    return profiles;
+}
+
+bool ReadUserId(std::wstring& userId) {
+    std::wstring value;
+    if (ReadRegistryString(HKEY_CURRENT_USER, kProductKey, kUserIdValue, value) && !value.empty() && value != L"0") {
+        userId = value;
+        return true;
+    }
+    return ReadRegistryString(HKEY_LOCAL_MACHINE, kProductKey, kUserIdValue, userId);
+}
+
+bool ReadInstalledVersion(std::wstring& version) {
+    return ReadRegistryString(HKEY_LOCAL_MACHINE, kProductKey, L"Version", version);
+}
+
+bool ReadDistId(DWORD& distId) { return ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, L"DistID", distId); }
+
+DWORD ReadShortcutKeyCode() {
+    DWORD code = 0;
+    ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, L"ShortCutID", code);
+    return code;
+}
+
 bool ReadProductFlag(const wchar_t* valueName, bool defaultValue) {
     DWORD value = 0;
     if (!ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, valueName, value)) return defaultValue;
     return value != 0;
+}
+
+bool IsSingletonEditorEnabled() { return ReadProductFlag(L"UseSingletonPlEditor", true); }
+
+std::wstring ReadProxyServerSetting() {
+    std::wstring server;
+    ReadRegistryString(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", server);
+    return server;
+}
+
+std::wstring ReadProxyServer() {
+    return ReadProductFlag(L"ProxyEnable", false) ? ReadProxyServerSetting() : std::wstring();
 }
 
 std::wstring ReadIEProxyServer() {
@@ -76,4 +218,12 @@ std::wstring ReadIEProxyServer() {
     std::wstring server;
     ReadRegistryString(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyServer", server);
     return server;
+}
+
+bool StoreProxyEnabled(bool enabled) {
+    return StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, L"ProxyEnable", enabled ? 1 : 0);
+}
+
+bool StoreProxyServer(const std::wstring& server) {
+    return StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", server);
 }

@@ -1,0 +1,25 @@
+#include "common/services/Clock.h"
+
+#include "common/services/core/TickClock.h"
+
+namespace {
+
+// 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
+const ULONGLONG kUnixEpochAsFileTime = 116444736000000000ULL;
+
+}  // namespace
+
+DWORD GetTickMilliseconds() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    const ULONGLONG sinceEpoch = ticks.QuadPart > kUnixEpochAsFileTime ? ticks.QuadPart - kUnixEpochAsFileTime : 0;
+    const ULONGLONG milliseconds = sinceEpoch / 10000;
+    return pl::TickFromTime(milliseconds / 1000, static_cast<uint32_t>(milliseconds % 1000));
+}
+
+DWORD ElapsedMilliseconds(DWORD start, DWORD end) { return static_cast<DWORD>(pl::ElapsedTicks(start, end)); }
+
+DWORD MillisecondsSince(DWORD start) { return ElapsedMilliseconds(start, GetTickMilliseconds()); }
