@@ -10,6 +10,7 @@
 #include "common/framework/Module.h"
 #include "common/framework/Registrar.h"
 #include "common/framework/TypeLibDispatch.h"
+#include "engine/editor/MainHtmlWindow.h"
 #include "engine/EngineRegistration.h"
 #include "engine/Enrichment.h"
 
@@ -63,6 +64,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 STDAPI DllCanUnloadNow() { return pl::ComModule::CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
+    // Engines made by this library open the real editor window; tests of the engine library plug in
+    // recording editors instead.
+    pl::UseMainHtmlWindowEditors();
     return pl::GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
 }
 

@@ -54,32 +54,5 @@ int32_t StringIdToNumberHelper(const std::u16string& prefix, const std::u16strin
     return 0;
 }
 
-namespace {
-std::u16string Encode(const std::u16string& text, bool quotes) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&': out += u"&amp;"; break;
-            case u'<': out += u"&lt;"; break;
-            case u'>': out += u"&gt;"; break;
-            case u'"':
-                if (quotes) {
-                    out += u"&quot;";
-                    break;
-                }
-                out.push_back(c);
-                break;
-            default: out.push_back(c);
-        }
-    }
-    return out;
-}
-}  // namespace
-
-// One pass gives the same result as the three replacements in turn: only the first one can create
-// characters that a later one would touch, and it creates none of "<" or ">".
-std::u16string HtmlEncode(const std::u16string& text) { return Encode(text, false); }
-std::u16string HtmlEncodeAttribute(const std::u16string& text) { return Encode(text, true); }
 
 }  // namespace pl

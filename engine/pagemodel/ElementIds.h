@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/core/LogRecord.h"
+#include "common/html/core/HtmlText.h"  // HtmlEncode, HtmlEncodeAttribute
 
 namespace pl {
 
@@ -28,10 +29,6 @@ int32_t StringIdToNumberHelper(const std::u16string& prefix, const std::u16strin
 // Leading decimal value of text as the C runtime reads it; 0 when there is none.
 int32_t WideToInt(const std::u16string& text, size_t from = 0);
 
-// "&" -> "&amp;", then "<" -> "&lt;", then ">" -> "&gt;". Quotes are left as they are.
-std::u16string HtmlEncode(const std::u16string& text);
-// HtmlEncode plus '"' -> "&quot;", for values written inside a double-quoted attribute.
-std::u16string HtmlEncodeAttribute(const std::u16string& text);
 
 // Small helpers for building report texts (DecimalText comes from the log record module).
 std::u16string AsciiToUtf16(const char* text);

@@ -12,5 +12,7 @@ std::u16string InsertBaseHref(const std::u16string& html, const std::u16string& 
 
 // "&" becomes "&amp;", then "<" "&lt;" and ">" "&gt;". An already encoded text is encoded again.
 std::u16string HtmlEncode(const std::u16string& text);
+// HtmlEncode plus '"' -> "&quot;", for values written inside a double-quoted attribute.
+std::u16string HtmlEncodeAttribute(const std::u16string& text);
 
 }  // namespace pl
