@@ -1,19 +1,53 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the Windows programs, prepares the Wine prefix with its
-# virtual desktop (on $DISPLAY, or on a private Xvfb when there is none) and starts the tray program.
-# It runs until the tray program ends (or Ctrl+C).
+# The main job: installs what is missing, builds, lays the programs out as an installation (programs,
+# html\english pages, settings.ini) under $PL_BUILD_DIR/install, prepares the Wine prefix with its
+# virtual desktop (on $DISPLAY, or on a private Xvfb when there is none), registers the COM servers,
+# starts the stand-in language server on 127.0.0.1 and then the tray program. It runs until the tray
+# program ends (or Ctrl+C), and stops the stand-in server and Wine afterwards.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export PL_BUILD_DIR=${PL_BUILD_DIR:-$root/build}
 build=$PL_BUILD_DIR
+install="$build/install"
 
 "$root/tools/setup.sh"
-"$root/tools/build.sh" win32 win64
+"$root/tools/build.sh" native win32 win64
+
+# The installation: the deliverables side by side, the pages beside them.
+rm -rf "$install"
+mkdir -p "$install/html"
+cp "$build"/win32/bin/{PLEnrichment.exe,PLEngine.dll,Hookwire.dll,PLDictHook.dll,PLLogger.exe,Liftwell.dll} "$install/"
+cp "$build"/win64/bin/{Hookwire64.dll,PLTray64.exe} "$install/"
+cp -r "$root/html/english" "$install/html/english"
+rm -rf "$install/html/english/tests" "$install/html/english/CMakeLists.txt"
+
+# The stand-in language server (clearly not the real one) on a free loopback port.
+server_log="$build/standin-server.log"
+"$build/native/bin/pl_standin_language_server" 0 > "$server_log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$server_log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "run: the stand-in language server did not start" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\n' "$port" > "$install/settings.ini"
 
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"
 pl_wine_up "$build"
-trap pl_wine_down EXIT
+cleanup() {
+  kill "$server_pid" 2>/dev/null || true
+  pl_wine_down
+}
+trap cleanup EXIT
 
+wine regsvr32 /s "$install/PLEngine.dll"
+echo "run: stand-in language server on 127.0.0.1:$port"
 echo "run: starting PLEnrichment.exe in Wine's virtual desktop on $DISPLAY"
-wine "$build/win32/bin/PLEnrichment.exe"
+wine "$install/PLEnrichment.exe"

@@ -12,6 +12,7 @@ public:
     CriticalSection& operator=(const CriticalSection&) = delete;
 
     void Enter() { EnterCriticalSection(&section_); }
+    bool TryEnter() { return TryEnterCriticalSection(&section_) != 0; }
     void Leave() { LeaveCriticalSection(&section_); }
 
 private:

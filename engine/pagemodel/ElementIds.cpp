@@ -10,17 +10,6 @@ const char16_t kWordIdPrefix[] = u"wid";
 const char16_t kPhraseIdPrefix[] = u"pl";
 const char16_t kEnrichSuffix[] = u"enrich";
 
-std::u16string DecimalText(int64_t value) {
-    std::u16string digits;
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) digits.insert(digits.begin(), u'-');
-    return digits;
-}
-
 std::u16string AsciiToUtf16(const char* text) {
     std::u16string result;
     for (; text && *text; ++text) result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/core/LogRecord.h"
+
 namespace pl {
 
 class PageModelReporter;
@@ -31,8 +33,7 @@ std::u16string HtmlEncode(const std::u16string& text);
 // HtmlEncode plus '"' -> "&quot;", for values written inside a double-quoted attribute.
 std::u16string HtmlEncodeAttribute(const std::u16string& text);
 
-// Small helpers for building report texts.
-std::u16string DecimalText(int64_t value);
+// Small helpers for building report texts (DecimalText comes from the log record module).
 std::u16string AsciiToUtf16(const char* text);
 
 }  // namespace pl

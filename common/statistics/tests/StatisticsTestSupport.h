@@ -1,0 +1,118 @@
+#pragma once
+// Fixtures of the statistics tests: a scratch data folder, an environment and an uploader that the
+// test controls, registry values, readers of the collected log lines, and helper processes.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/statistics/StatisticsEnvironment.h"
+#include "common/statistics/StatisticsUploader.h"
+#include "testing/logobserver/LogObserver.h"
+
+// A fresh, empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::wstring& Path() const { return path_; }  // with its trailing backslash
+
+private:
+    std::wstring path_;
+};
+
+struct TestEnvironmentState {
+    std::wstring folder;
+    StatisticsUploadSettings settings;
+};
+
+class TestEnvironment : public StatisticsEnvironment {
+public:
+    explicit TestEnvironment(std::shared_ptr<TestEnvironmentState> state) : state_(std::move(state)) {}
+    std::wstring DataFolder() override { return state_->folder; }
+    StatisticsUploadSettings UploadSettings() override { return state_->settings; }
+
+private:
+    std::shared_ptr<TestEnvironmentState> state_;
+};
+
+struct FakeUploadState {
+    bool accept = true;
+    int posts = 0;
+    std::wstring url;
+    std::string body;
+    StatisticsUploader::DoneCallback done;
+    bool uploaderAlive = true;
+};
+
+// Records each post; the test completes it by calling done.
+class FakeUploader : public StatisticsUploader {
+public:
+    explicit FakeUploader(std::shared_ptr<FakeUploadState> state) : state_(std::move(state)) {}
+    ~FakeUploader() override {
+        state_->uploaderAlive = false;
+        state_->done = nullptr;
+    }
+    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+
+private:
+    std::shared_ptr<FakeUploadState> state_;
+};
+
+// Passes each post to a real uploader and counts the completions that come back.
+class CountingUploader : public StatisticsUploader {
+public:
+    CountingUploader(std::unique_ptr<StatisticsUploader> inner, std::shared_ptr<int> completions)
+        : inner_(std::move(inner)), completions_(std::move(completions)) {}
+    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+
+private:
+    std::unique_ptr<StatisticsUploader> inner_;
+    std::shared_ptr<int> completions_;
+};
+
+// Sets a REG_DWORD or REG_SZ value for the life of the object (creating its key when needed) and puts
+// the old state back afterwards.
+class ScopedRegistryValue {
+public:
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
+    // Removes the value for the life of the object.
+    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name);
+    ~ScopedRegistryValue();
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+private:
+    HKEY Save();
+    HKEY root_;
+    std::wstring keyPath_, name_;
+    bool existed_ = false;
+    DWORD type_ = 0;
+    std::vector<BYTE> data_;
+};
+
+// Dispatches this thread's messages until the condition holds or the deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// The messages of the log records collected so far, in order.
+std::vector<std::wstring> LoggedMessages(const LogObserver& log);
+// True when a record with exactly this message, severity and the statistics category was collected.
+bool LoggedStatistics(const LogObserver& log, int severity, const std::wstring& message);
+
+std::string ReadWholeFile(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+void WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// The folder of this test program, with its trailing backslash.
+std::wstring TestProgramFolder();
+
+// Starts the program with the command-line tail and serves this thread's messages until it ends.
+// Returns its exit code, or -1 when it could not be started or did not end within the time.
+int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+
+// Sends one statistic packet of exactly these bytes to the window, as another process would.
+LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind = 0x1234);

@@ -1,0 +1,22 @@
+#pragma once
+// The elevated writer: one string or DWORD value into an existing key of the machine's registry, only
+// under the product's own key. The object holds no state; every call opens and closes its key.
+
+#include <windows.h>
+
+#include "Liftwell.h"
+#include "common/framework/ComObject.h"
+#include "common/framework/TypeLibDispatch.h"
+
+class LocalMachineWriter : public pl::ComObject<LocalMachineWriter, pl::TypeLibDispatch<ILocalMachineWriter>> {
+public:
+    static constexpr pl::InterfaceEntry kInterfaces[] = {
+        pl::InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_ILocalMachineWriter),
+        pl::InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_IDispatch),
+    };
+
+    // E_FAIL for a path outside the product's key, a key that does not exist or cannot be opened for
+    // writing, and a failed write; nothing is created.
+    STDMETHODIMP WriteString(BSTR path, BSTR var, BSTR value) override;
+    STDMETHODIMP WriteLong(BSTR path, BSTR var, LONG value) override;
+};

@@ -1,0 +1,49 @@
+#include "engine/EngineHost.h"
+
+#include "common/services/Log.h"
+#include "common/services/Paths.h"
+#include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
+
+#ifdef PL_HAVE_STATISTICS_CLIENT
+#include "common/statistics/StatisticsClient.h"
+#endif
+
+namespace pl {
+
+namespace {
+
+EngineHost g_defaultHost;
+EngineHost* g_host = nullptr;
+
+}  // namespace
+
+int EngineHost::ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) {
+    ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
+}
+
+void EngineHost::AddStatistic(const std::wstring& eventText) {
+#ifdef PL_HAVE_STATISTICS_CLIENT
+    ::AddStatistic(eventText.c_str());
+#else
+    LogMessage(LogDebug, LogStatistics, L"Statistic event '%s'", eventText.c_str());
+#endif
+}
+
+HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
+
+void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window); }
+
+bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
+
+bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+
+EngineHost& CurrentEngineHost() { return g_host ? *g_host : g_defaultHost; }
+
+void SetEngineHost(EngineHost* host) { g_host = host; }
+
+}  // namespace pl

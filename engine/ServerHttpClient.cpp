@@ -1,0 +1,105 @@
+#include "engine/ServerHttpClient.h"
+
+#include <vector>
+
+#include "common/services/Log.h"
+
+#ifdef PL_HAVE_HTTP_CLIENT
+#include "common/http/HttpWebClient.h"
+#endif
+
+namespace pl {
+
+namespace {
+
+ServerHttpClientMaker g_maker = nullptr;
+
+#ifdef PL_HAVE_HTTP_CLIENT
+
+class WebClientTransport : public ServerHttpClient {
+public:
+    void SetRequestName(const std::wstring& name) override { client_.SetRequestName(name); }
+    void SetTimeout(int milliseconds) override { client_.m_timeout = milliseconds; }
+    void SetHeaderText(const std::wstring& headers) override { client_.m_headerText = headers; }
+    void SetHeader(const std::wstring& name, const std::wstring& value) override { client_.SetHeader(name, value); }
+
+    bool PostAsync(const std::wstring& url, const std::string& body, void* context, DoneCallback done) override {
+        context_ = context;
+        done_ = done;
+        return client_.PostAsync(url, body.data(), static_cast<DWORD>(body.size()), this, &WebClientTransport::OnDone,
+                                 nullptr);
+    }
+    bool Post(const std::wstring& url, const std::string& body) override {
+        return client_.Post(url, body.data(), static_cast<DWORD>(body.size()));
+    }
+    void Abort() override { client_.Abort(false, 0); }
+    int Result() const override { return static_cast<int>(client_.m_result); }
+    std::wstring ResponseText() const override { return client_.GetResponseText(); }
+
+private:
+    static void OnDone(void* self, HttpRequestResult result) {
+        WebClientTransport* transport = static_cast<WebClientTransport*>(self);
+        if (transport->done_) transport->done_(transport->context_, static_cast<int>(result));
+    }
+
+    CHttpWebClient client_;
+    void* context_ = nullptr;
+    DoneCallback done_ = nullptr;
+};
+
+#else
+
+// Without the HTTP web client in this build every request fails to open.
+class UnavailableTransport : public ServerHttpClient {
+public:
+    void SetRequestName(const std::wstring&) override {}
+    void SetTimeout(int) override {}
+    void SetHeaderText(const std::wstring&) override {}
+    void SetHeader(const std::wstring&, const std::wstring&) override {}
+    bool PostAsync(const std::wstring&, const std::string&, void*, DoneCallback) override {
+        LogMessage(LogError, LogLogic, L"No HTTP client in this build");
+        return false;
+    }
+    bool Post(const std::wstring&, const std::string&) override { return false; }
+    void Abort() override {}
+    int Result() const override { return kServerTransferOpenFailed; }
+    std::wstring ResponseText() const override { return std::wstring(); }
+};
+
+#endif
+
+}  // namespace
+
+std::unique_ptr<ServerHttpClient> CreateServerHttpClient() {
+    if (g_maker) return g_maker();
+#ifdef PL_HAVE_HTTP_CLIENT
+    return std::unique_ptr<ServerHttpClient>(new WebClientTransport());
+#else
+    return std::unique_ptr<ServerHttpClient>(new UnavailableTransport());
+#endif
+}
+
+void SetServerHttpClientMaker(ServerHttpClientMaker maker) { g_maker = maker; }
+
+std::string SystemAnsiCodePage::FromUtf16(const std::u16string& text) const {
+    if (text.empty()) return std::string();
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string result(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, length, &result[0], bytes, nullptr, nullptr);
+    return result;
+}
+
+std::u16string SystemAnsiCodePage::ToUtf16(const std::string& bytes) const {
+    if (bytes.empty()) return std::u16string();
+    const int length = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (units <= 0) return std::u16string();
+    std::vector<wchar_t> wide(static_cast<size_t>(units));
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), units);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+}  // namespace pl

@@ -1,0 +1,431 @@
+// Writing profiles: the profile query behind dialog 105 before the first check, the profile answer
+// mirrored into the registry, and answers that must change nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/framework/ComHolders.h"
+#include "engine/EngineResources.h"
+#include "engine/ServerRequestClient.h"
+#include "engine/core/answers/ServerAnswerWriter.h"
+#include "engine/tests/EngineTestSupport.h"
+#include "testing/dialogwatcher/DialogWatcher.h"
+
+namespace {
+
+using namespace enginetest;
+
+typedef std::vector<std::pair<std::wstring, DWORD>> StoredProfiles;
+
+const wchar_t kProfileAnswer[] = L"l\n2\n5\nComprehensive\n9\nCreative-writing\n";
+
+// A thread that waits for a window by caption and does something with it.
+class DialogWatch {
+public:
+    DialogWatch(const wchar_t* caption, std::function<void(HWND)> action) : caption_(caption), action_(std::move(action)) {
+        thread_ = CreateThread(nullptr, 0, &DialogWatch::Run, this, 0, nullptr);
+    }
+    ~DialogWatch() { Join(); }
+    void Join() {
+        if (!thread_) return;
+        // The dialog runs on the test thread; keep its messages moving while the watcher finishes.
+        PumpUntil([&] { return WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }, 15000);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    bool found = false;
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        DialogWatch* watch = static_cast<DialogWatch*>(self);
+        const HWND dialog = pltest::FindDialogByCaption(watch->caption_, 10000);
+        watch->found = dialog != nullptr;
+        if (dialog) watch->action_(dialog);
+        return 0;
+    }
+
+    std::wstring caption_;
+    std::function<void(HWND)> action_;
+    HANDLE thread_ = nullptr;
+};
+
+std::wstring ControlText(HWND dialog, int id) {
+    wchar_t text[256] = {};
+    GetDlgItemTextW(dialog, id, text, 256);
+    return text;
+}
+
+// Dialog 105 as its resource template describes it (the extended dialog template).
+struct TemplateItem {
+    int x, y, cx, cy, id;
+    std::wstring windowClass, text;
+};
+struct DialogTemplate {
+    DWORD style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring caption, font;
+    int pointSize = 0;
+    std::vector<TemplateItem> items;
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(const BYTE* data) : p_(data) {}
+    WORD Word() { WORD v; memcpy(&v, p_, 2); p_ += 2; return v; }
+    DWORD Dword() { DWORD v; memcpy(&v, p_, 4); p_ += 4; return v; }
+    short Short() { return static_cast<short>(Word()); }
+    BYTE Byte() { return *p_++; }
+    std::wstring Text() {
+        std::wstring text;
+        for (WORD c = Word(); c != 0; c = Word()) text.push_back(static_cast<wchar_t>(c));
+        return text;
+    }
+    // A string or an ordinal (written as "#n").
+    std::wstring TextOrOrdinal() {
+        WORD first;
+        memcpy(&first, p_, 2);
+        if (first == 0xFFFF) {
+            Word();
+            return L"#" + std::to_wstring(Word());
+        }
+        return Text();
+    }
+    void AlignDword(const BYTE* base) { while ((p_ - base) % 4) ++p_; }
+    const BYTE* Position() const { return p_; }
+    void Skip(size_t bytes) { p_ += bytes; }
+
+private:
+    const BYTE* p_;
+};
+
+bool LoadDialogTemplate(int id, DialogTemplate& result) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+    if (!resource) return false;
+    const BYTE* base = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+    if (!base) return false;
+    TemplateReader r(base);
+    if (r.Word() != 1 || r.Word() != 0xFFFF) return false;  // not an extended template
+    r.Dword();                                              // help id
+    r.Dword();                                              // extended style
+    result.style = r.Dword();
+    const WORD items = r.Word();
+    result.x = r.Short();
+    result.y = r.Short();
+    result.cx = r.Short();
+    result.cy = r.Short();
+    r.TextOrOrdinal();  // menu
+    r.TextOrOrdinal();  // class
+    result.caption = r.Text();
+    if (result.style & DS_SETFONT) {
+        result.pointSize = r.Word();
+        r.Word();
+        r.Byte();
+        r.Byte();
+        result.font = r.Text();
+    }
+    for (WORD i = 0; i < items; ++i) {
+        r.AlignDword(base);
+        TemplateItem item;
+        r.Dword();
+        r.Dword();
+        r.Dword();
+        item.x = r.Short();
+        item.y = r.Short();
+        item.cx = r.Short();
+        item.cy = r.Short();
+        item.id = static_cast<int>(r.Dword());
+        item.windowClass = r.TextOrOrdinal();
+        item.text = r.TextOrOrdinal();
+        r.Skip(r.Word());
+        result.items.push_back(item);
+    }
+    return true;
+}
+
+class EngineProfilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ResetProductKey();
+        SetUserId(L"U");
+        WriteSettings(L"http://127.0.0.1", 80, 3000);
+        ScriptedTransport::Clear();
+        ScriptedTransport::Install();
+        FakeEditor::Made().clear();
+        pl::SetEditorCreator(&FakeEditor::Create);
+        pl::SetEngineHost(&host_);
+        pl::CServerRequestClient::GetProfiles(savedList_);
+        pl::CServerRequestClient().SetProfiles({});
+    }
+    void TearDown() override {
+        if (engine_) engine_->Reset();
+        engine_.Reset();
+        PumpPending();
+        FakeEditor::Made().clear();
+        pl::SetEditorCreator(nullptr);
+        pl::SetEngineHost(nullptr);
+        ScriptedTransport::Uninstall();
+        CoUninitialize();
+    }
+
+    HRESULT Send(const wchar_t* text, LONG& sent) {
+        if (!engine_) engine_ = CreateEngine(&object_);
+        pl::Bstr value(text);
+        return engine_->SendTextToServer(value.Get(), 0, 1, 0, &sent);  // the answer goes to nobody
+    }
+
+    RecordingHost host_;
+    pl::ComPtr<IEnrichment> engine_;
+    pl::CEnrichment* object_ = nullptr;
+    pl::ProfileVector savedList_;
+};
+
+TEST_F(EngineProfilesTest, StoredProfilesAreUsedWithoutAskingTheServer) {
+    StoreProfiles({{L"General", 998}, {L"Business", 7}});
+    WriteSettings(L"http://127.0.0.1", 80, 3000, 7);
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    LONG sent = 0;
+    ASSERT_EQ(S_OK, Send(L"Helo world", sent));
+    EXPECT_EQ(1, sent);
+    ASSERT_EQ(1u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nv\n7\n10\nHelo world\n", ScriptedTransport::Requests()[0].body);
+    EXPECT_EQ(L"http://127.0.0.1", ScriptedTransport::Requests()[0].url);
+}
+
+TEST(InitializingDialogTemplate, LayoutAsItIsShown) {
+    DialogTemplate dialog;
+    ASSERT_TRUE(LoadDialogTemplate(IDD_PL_INITIALIZING, dialog));
+    EXPECT_EQ(L"Initializing Penlark", dialog.caption);
+    EXPECT_EQ(20, dialog.x);
+    EXPECT_EQ(20, dialog.y);
+    EXPECT_EQ(160, dialog.cx);
+    EXPECT_EQ(50, dialog.cy);
+    EXPECT_EQ(8, dialog.pointSize);
+    EXPECT_EQ(L"MS Shell Dlg", dialog.font);
+    const DWORD frame = DS_MODALFRAME | WS_CAPTION | WS_SYSMENU;
+    EXPECT_EQ(frame, dialog.style & frame);
+    ASSERT_EQ(2u, dialog.items.size());
+    const TemplateItem& text = dialog.items[0];
+    EXPECT_EQ(L"#130", text.windowClass);  // static
+    EXPECT_EQ(L"Please wait while initializing Penlark...", text.text);
+    EXPECT_EQ(std::vector<int>({7, 12, 159, 16}), std::vector<int>({text.x, text.y, text.cx, text.cy}));
+    const TemplateItem& cancel = dialog.items[1];
+    EXPECT_EQ(L"#128", cancel.windowClass);  // button
+    EXPECT_EQ(IDCANCEL, cancel.id);
+    EXPECT_EQ(L"Cancel", cancel.text);
+    EXPECT_EQ(std::vector<int>({53, 29, 50, 14}), std::vector<int>({cancel.x, cancel.y, cancel.cx, cancel.cy}));
+}
+
+TEST_F(EngineProfilesTest, DialogShowsWhileTheProfilesAreAskedForAndTheAnswerClosesIt) {
+    ScriptedTransport::Queue(ScriptedReply::Pending());  // the profile query, released by the watcher
+    ScriptedTransport::Queue(ScriptedReply::Pending());  // the check
+    std::wstring caption, text, button;
+    DialogWatch watch(L"Initializing Penlark", [&](HWND dialog) {
+        wchar_t title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        caption = title;
+        text = ControlText(dialog, IDC_PL_INITIALIZING_TEXT);
+        button = ControlText(dialog, IDCANCEL);
+        ScriptedTransport::ReleasePending(ScriptedReply::Text(kProfileAnswer));
+        pltest::WaitForWindowToClose(dialog, 5000);
+    });
+    LONG sent = 0;
+    ASSERT_EQ(S_OK, Send(L"Helo world", sent));
+    watch.Join();
+    ASSERT_TRUE(watch.found);
+    EXPECT_EQ(L"Initializing Penlark", caption);
+    EXPECT_EQ(L"Please wait while initializing Penlark...", text);
+    EXPECT_EQ(L"Cancel", button);
+    EXPECT_EQ(1, sent);
+    EXPECT_TRUE(host_.boxes.empty());
+
+    // The profile request, then the check with the first listed profile.
+    ASSERT_EQ(2u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nl\n", ScriptedTransport::Requests()[0].body);
+    EXPECT_EQ(L"QueryProfiles", ScriptedTransport::Requests()[0].name);
+    EXPECT_EQ("3\n0\nU\nv\n5\n10\nHelo world\n", ScriptedTransport::Requests()[1].body);
+    EXPECT_EQ(StoredProfiles({{L"Creative writing", 9}, {L"General", 5}}), ReadProfiles());
+    EXPECT_EQ(L"5", ReadSettingsProfile());
+}
+
+TEST_F(EngineProfilesTest, CancellingTheDialogFailsTheCheckWithTheReason) {
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    host_.useRealBoxes = true;
+    std::wstring boxText;
+    DialogWatch watch(L"Initializing Penlark", [&](HWND dialog) {
+        pltest::PressDialogButton(dialog, IDCANCEL);
+        const HWND box = pltest::FindDialogByCaption(L"Initializing Penlark Error", 5000);
+        if (!box) return;
+        boxText = pltest::ReadDialogText(box);
+        pltest::PressDialogButton(box, IDOK);
+    });
+    LONG sent = 1;
+    EXPECT_EQ(E_FAIL, Send(L"Helo world", sent));
+    watch.Join();
+    EXPECT_EQ(0, sent);
+    EXPECT_EQ(L"Penlark failed to initialize (canceled by the user).\nMake sure you are connected to the internet and try again.",
+              boxText);
+    EXPECT_EQ(1, ScriptedTransport::AbortCount());
+    EXPECT_EQ('c', object_->LastInitStatus());
+    EXPECT_TRUE(ReadProfiles().empty());
+}
+
+TEST_F(EngineProfilesTest, ProfileQueryThatFailsEndsTheDialogByItselfWithNoConnection) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        const wchar_t* reason;
+    };
+    for (const Case& c : {Case{"open fails", ScriptedReply::OpenFailure(1), L" (no connection)"},
+                          Case{"send fails", ScriptedReply::Failure(2), L" (no connection)"},
+                          Case{"server failure", ScriptedReply::Text(L"d\n"), L" (no connection)"},
+                          Case{"truncated list", ScriptedReply::Text(L"l\n3\n5\nGeneral\n"), L" (unknown error 102)"}}) {
+        SCOPED_TRACE(c.name);
+        host_.boxes.clear();
+        ScriptedTransport::Queue(c.reply);
+        LONG sent = 1;
+        EXPECT_EQ(E_FAIL, Send(L"Helo world", sent));
+        EXPECT_EQ(0, sent);
+        ASSERT_FALSE(host_.boxes.empty());
+        EXPECT_EQ(std::wstring(L"Penlark failed to initialize") + c.reason +
+                      L".\nMake sure you are connected to the internet and try again.",
+                  host_.boxes.back().text);
+        EXPECT_EQ(L"Initializing Penlark Error", host_.boxes.back().caption);
+        EXPECT_EQ(nullptr, FindWindowW(nullptr, L"Initializing Penlark"));
+    }
+}
+
+// The request client alone: how a profile answer reaches the process list, the registry and the
+// settings.
+class ProfileAnswerTest : public EngineProfilesTest {
+protected:
+    struct Outcome {
+        bool called = false;
+        bool success = false;
+        char16_t letter = 0;
+    };
+    static void Done(bool success, char16_t letter, void* outcome) {
+        Outcome* o = static_cast<Outcome*>(outcome);
+        o->called = true;
+        o->success = success;
+        o->letter = letter;
+    }
+    Outcome Query(pl::CServerRequestClient& client, const ScriptedReply& reply) {
+        ScriptedTransport::Queue(reply);
+        Outcome outcome;
+        client.QueryProfiles(&ProfileAnswerTest::Done, &outcome);
+        PumpUntil([&] { return outcome.called; });
+        return outcome;
+    }
+};
+
+TEST_F(ProfileAnswerTest, AListIsMirroredIntoTheRegistryKeepingStoredNumbers) {
+    StoreProfiles({{L"general", 998}, {L"Old", 3}});
+    pl::CServerRequestClient client;
+    const Outcome outcome = Query(client, ScriptedReply::Text(kProfileAnswer));
+    ASSERT_TRUE(outcome.called);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(u'l', outcome.letter);
+    pl::ProfileVector list;
+    pl::CServerRequestClient::GetProfiles(list);
+    EXPECT_EQ(pl::ProfileVector({{5, u"General"}, {9, u"Creative writing"}}), list);
+    EXPECT_EQ(5, client.CurrentProfileNumber());
+    // The stored "general" keeps its number; the new name is written; the name no longer listed goes.
+    EXPECT_EQ(StoredProfiles({{L"Creative writing", 9}, {L"general", 998}}), ReadProfiles());
+}
+
+TEST_F(ProfileAnswerTest, UnusableAnswersChangeNeitherTheStoredProfilesNorTheCurrentOne) {
+    StoreProfiles({{L"General", 998}, {L"Business", 7}});
+    WriteSettings(L"http://127.0.0.1", 80, 3000, 7);
+    pl::CServerRequestClient client;
+    client.SetProfiles({{998, u"General"}, {7, u"Business"}});
+    const std::wstring longStatus = L"l" + std::wstring(299, L'x') + L"\n2\n5\nA\n9\nB\n";
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        char16_t letter;
+    };
+    for (const Case& c : {Case{"truncated", ScriptedReply::Text(L"l\n3\n5\nGeneral\n9\n"), u'f'},
+                          Case{"count not a number", ScriptedReply::Text(L"l\nx\n5\nGeneral\n"), u'f'},
+                          Case{"negative count", ScriptedReply::Text(L"l\n-1\n"), u'f'},
+                          Case{"status line too long", ScriptedReply::Text(longStatus), u'f'},
+                          Case{"invalid status", ScriptedReply::Text(L"z\n1\n5\nA\n"), u'f'},
+                          Case{"empty", ScriptedReply::Text(L""), u'f'},
+                          Case{"aborted", ScriptedReply::Failure(7), u'c'},
+                          Case{"timed out", ScriptedReply::Failure(8), u'n'}}) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Query(client, c.reply);
+        ASSERT_TRUE(outcome.called);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(c.letter, outcome.letter);
+        EXPECT_EQ(StoredProfiles({{L"Business", 7}, {L"General", 998}}), ReadProfiles());
+        pl::ProfileVector list;
+        pl::CServerRequestClient::GetProfiles(list);
+        EXPECT_EQ(2u, list.size());
+        EXPECT_EQ(7, client.GetCurrentProfileId());
+        EXPECT_EQ(L"7", ReadSettingsProfile());
+    }
+}
+
+TEST_F(ProfileAnswerTest, AnEmptyListFromTheServerEmptiesTheStoredProfilesButNeverWritesMinusOne) {
+    StoreProfiles({{L"General", 998}});
+    WriteSettings(L"http://127.0.0.1", 80, 3000, 998);
+    pl::CServerRequestClient client;
+    const Outcome outcome = Query(client, ScriptedReply::Text(L"e\n0\n"));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_TRUE(ReadProfiles().empty());
+    EXPECT_EQ(-1, client.GetCurrentProfileId());
+    EXPECT_EQ(L"998", ReadSettingsProfile());
+}
+
+TEST_F(ProfileAnswerTest, SentenceBodiesInBothEncodingsAndTheAddress) {
+    StoreProfiles({{L"General", 998}});
+    WriteSettings(L"HTTP://Check.Example.Test", 8080, 2500);
+    pl::CServerRequestClient client;
+    client.SetUserId(L"U");
+    client.SetProfiles({{998, u"General"}});
+    client.GetCurrentProfileId();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    client.QuerySentence(u"abc", 998, nullptr, nullptr);
+    // A profile of 1 or less keeps the current one; UTF-8 mode adds the NUL.
+    HKEY key = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark", 0, KEY_SET_VALUE, &key);
+    const DWORD on = 1;
+    RegSetValueExW(key, L"SendTextInUtf8", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    client.QuerySentence(u"ab\u00e9", 1, nullptr, nullptr);
+    ASSERT_EQ(2u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nv\n998\n3\nabc\n", ScriptedTransport::Requests()[0].body);
+    EXPECT_EQ(std::string("3\n0\nU\nv\n998\n3\nab\xc3\xa9\n") + '\0', ScriptedTransport::Requests()[1].body);
+    EXPECT_EQ(L"http://check.example.test:8080", ScriptedTransport::Requests()[0].url);
+    EXPECT_EQ(2500, ScriptedTransport::Requests()[0].timeout);
+}
+
+TEST_F(EngineProfilesTest, AnalyzeWhileACheckIsInFlightLeavesTheCheckRunning) {
+    StoreProfiles({{L"General", 998}});
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    LONG sent = 0;
+    ASSERT_EQ(S_OK, Send(L"Helo world", sent));
+    ASSERT_EQ(1, sent);
+    ScriptedTransport::Queue(ScriptedReply::Text(L"analysed"));
+    pl::Bstr text(L"[*Helo*Hello*] world"), answer;
+    ASSERT_EQ(S_OK, engine_->AnalyzeSentence(text.Get(), answer.Out()));
+    EXPECT_EQ(L"analysed", answer.ToString());
+    ASSERT_EQ(2u, ScriptedTransport::Requests().size());
+    EXPECT_TRUE(ScriptedTransport::Requests()[1].synchronous);
+    EXPECT_EQ(0u, ScriptedTransport::Requests()[1].body.find("3\n0\nU\na\n998\n"));
+    // The check goes on: nothing aborted it, it is still waiting for its answer, and when the answer
+    // comes the sender is free again, although the answer went to no window of the engine.
+    EXPECT_EQ(0, ScriptedTransport::AbortCount());
+    EXPECT_TRUE(object_->IsBusy());
+    ASSERT_TRUE(ScriptedTransport::ReleasePending(
+        ScriptedReply::Text(std::wstring(L"0\n"))));
+    EXPECT_TRUE(PumpUntil([&] { return !object_->IsBusy(); }));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#pragma once
+// Test doubles of the engine's surroundings: a recording editor, a scripted HTTP transport, a host that
+// records message boxes, statistics and what reaches the resident window, and an events listener.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/framework/ComObject.h"
+#include "common/framework/ComPtr.h"
+#include "common/framework/Window.h"
+#include "engine/EngineEditor.h"
+#include "engine/EngineEventsListener.h"
+#include "engine/EngineHost.h"
+#include "engine/Enrichment.h"
+#include "engine/ServerHttpClient.h"
+
+namespace enginetest {
+
+std::string Narrow(const std::wstring& text);
+
+// Pumps this thread's messages until done() is true or the timeout ends; false at the timeout.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Handles every message already waiting.
+void PumpPending();
+
+// ---------------------------------------------------------------------------------------------------
+// The editor: records every call as one line, "Name(arg,arg)".
+class FakeEditor : public pl::ComObject<FakeEditor, pl::EngineEditor> {
+public:
+    static constexpr pl::InterfaceEntry kInterfaces[] = {
+        pl::InterfaceEntryOf<FakeEditor, pl::EngineEditor>(IID_IMainHtmlWindow),
+        pl::InterfaceEntryOf<FakeEditor, pl::EngineEditor>(IID_IDispatch),
+    };
+
+    // What the next editors do: the result of their ShowMainWindow and CreateHidden.
+    static HRESULT nextShowResult;
+    // Every editor made since the last Clear, in order; each keeps a reference here.
+    static std::vector<pl::ComPtr<FakeEditor>>& Made();
+    static HRESULT Create(pl::EngineEditor** editor);
+    static HRESULT FailToCreate(pl::EngineEditor** editor);
+
+    FakeEditor();
+    ~FakeEditor() override;
+
+    std::vector<std::string> calls;
+    std::wstring plainText;  // what GetPlAreaTextHelper answers
+    HWND notifyWindow = nullptr;
+    HWND ownerWindow = nullptr;
+    bool hidden = false;
+    bool destroyed = false;
+    int outcome = 2;
+
+    // The calls whose name begins with prefix.
+    std::vector<std::string> CallsNamed(const std::string& prefix) const;
+    bool Called(const std::string& call) const;
+    // The page reports its load to the engine window.
+    void ReportPageLoaded();
+
+    // IDispatch (not used by the engine)
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+    // IMainHtmlWindow
+    STDMETHODIMP ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, INT64* hCreatedWnd) override;
+    STDMETHODIMP AssignIdToWord(BSTR word, INT wordId, INT startPosition) override;
+    STDMETHODIMP AssignIdToWordsDone() override;
+    STDMETHODIMP CheckTextDone(INT errNumber, INT numOfPhrases) override;
+    STDMETHODIMP HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) override;
+    STDMETHODIMP HighlightPhrasesDone() override;
+    STDMETHODIMP NotifyUndoRedoPhrase(INT, LONG, INT, LONG) override { return Record("NotifyUndoRedoPhrase"); }
+    STDMETHODIMP UpdateHighlightPhrase(BSTR, INT, INT, INT) override { return Record("UpdateHighlightPhrase"); }
+    STDMETHODIMP InitializeText(BSTR plainText) override;
+    STDMETHODIMP GetResultString(BSTR* result) override;
+    STDMETHODIMP SetContextMenuData(BSTR originalWord, SAFEARRAY* grammar, SAFEARRAY* spelling, SAFEARRAY* thesaurus,
+                                    SAFEARRAY* enrichment) override;
+    STDMETHODIMP GetPlAreaTextHelper(BSTR* text) override;
+    STDMETHODIMP GetEnrichWordByIndex(INT, INT, BSTR* word) override;
+    STDMETHODIMP AlertConnectionError() override { return Record("AlertConnectionError"); }
+    STDMETHODIMP ShowServerFeedback(INT width, INT height, BSTR html) override;
+    STDMETHODIMP ShowWaitingAnimation() override { return Record("ShowWaitingAnimation"); }
+    STDMETHODIMP HideWaitingAnimation(VARIANT_BOOL isSucceeded, INT clientErrors) override;
+    STDMETHODIMP put_MultiLineTextEditor(LONG isMultiLine) override;
+    STDMETHODIMP GetWordText(ULONG, BSTR* text) override;
+    STDMETHODIMP SetWordText(ULONG, BSTR) override { return Record("SetWordText"); }
+    STDMETHODIMP CacheWordsPos() override;
+    STDMETHODIMP GetWordPos(ULONG, INT* position) override;
+    STDMETHODIMP GetInterWordsText(ULONG, ULONG, BSTR* text) override;
+    STDMETHODIMP SetInterWordsText(ULONG, ULONG, BSTR) override { return Record("SetInterWordsText"); }
+    STDMETHODIMP GetPhraseText(ULONG phraseId, BSTR* text) override;
+    STDMETHODIMP CachePhrasesPos() override { return Record("CachePhrasesPos"); }
+    STDMETHODIMP GetPhrasePos(ULONG, LONG, INT* position) override;
+    STDMETHODIMP GetPhraseMarginText(ULONG, LONG, BSTR* text) override;
+    STDMETHODIMP SetPhraseMarginText(ULONG, LONG, BSTR) override { return Record("SetPhraseMarginText"); }
+    STDMETHODIMP EnableUndoButton(LONG isEnabled) override;
+    STDMETHODIMP EnableRedoButton(LONG isEnabled) override;
+
+    // The class's own operations
+    STDMETHODIMP CreateHidden(INT64 hParentWnd, INT64 hNotifyWnd, INT64* hCreatedWnd) override;
+    STDMETHODIMP SetOwnerWindow(INT64 owner) override;
+    STDMETHODIMP InitTranslator(BSTR word, BSTR translation) override;
+    void SetOutcome(int value) override { outcome = value; }
+    void OnClose() override;
+    void DestroyEditorWindow() override;
+    void OnFocusPage() override { Record("OnFocusPage"); }
+    HWND EditorWindow() const override { return window_; }
+
+private:
+    HRESULT Record(const std::string& call);
+
+    HWND window_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The HTTP transport: answers requests from a script shared by every client of the process, in order.
+struct ScriptedReply {
+    enum class Kind {
+        Answer,     // completes (posted) with result and text
+        OpenFails,  // PostAsync and Post fail at once with result
+        Never,      // never completes (until aborted)
+    };
+    Kind kind = Kind::Answer;
+    int result = 0;
+    std::wstring text;
+
+    static ScriptedReply Text(const std::wstring& answer) { return {Kind::Answer, 0, answer}; }
+    static ScriptedReply Failure(int result) { return {Kind::Answer, result, std::wstring()}; }
+    static ScriptedReply OpenFailure(int result = 1) { return {Kind::OpenFails, result, std::wstring()}; }
+    static ScriptedReply Pending() { return {Kind::Never, 0, std::wstring()}; }
+};
+
+struct RecordedRequest {
+    std::wstring url;
+    std::string body;
+    std::wstring name;
+    int timeout = -1;
+    bool synchronous = false;
+};
+
+class ScriptedTransport {
+public:
+    static void Install();    // the engine's HTTP clients come from here
+    static void Uninstall();  // back to the system's client
+    static void Clear();
+    static void Queue(const ScriptedReply& reply);
+    static std::vector<RecordedRequest>& Requests();
+    // Transfers that were aborted while they ran.
+    static int AbortCount();
+    // The replies still waiting to be used.
+    static size_t Left();
+    // From any thread: completes the transfer that waits as Pending with this reply (posted to the
+    // thread that owns it). False when none waits.
+    static bool ReleasePending(const ScriptedReply& reply);
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The host: records message boxes (answering IDOK), statistics and activations, and stands in for the
+// resident window with a window of its own that records what it is posted.
+class RecordingHost : public pl::EngineHost {
+public:
+    RecordingHost();
+    ~RecordingHost() override;
+
+    struct Box {
+        std::wstring text, caption;
+        UINT type;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::wstring> statistics;
+    std::vector<HWND> activated;
+    bool singleton = true;
+    bool useRealBoxes = false;  // show real message boxes (a test presses them)
+
+    // Messages posted to the resident window, in order, as their numbers.
+    const std::vector<UINT>& ResidentMessages() const;
+    HWND ResidentWindow() const;
+
+    int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
+    void ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) override;
+    void AddStatistic(const std::wstring& eventText) override { statistics.push_back(eventText); }
+    HWND FindResidentWindow() override;
+    void ActivateRootWindow(HWND window) override { activated.push_back(window); }
+    bool IsIEProtectedMode() override { return false; }
+    bool IsSingletonEditorEnabled() override { return singleton; }
+
+    bool HasStatistic(const std::wstring& eventText) const;
+    int CountResident(UINT message) const;
+
+private:
+    class ResidentWindowRecorder;
+    ResidentWindowRecorder* resident_;
+};
+
+// ---------------------------------------------------------------------------------------------------
+class RecordingListener : public pl::IPLEngineEventsListener {
+public:
+    std::vector<std::pair<std::wstring, int>> words;  // what EnumerateWords hands over (text, start)
+    std::vector<std::string> calls;
+
+    int EnumerateWords(pl::EnumerateWordsCallback callback, void* user) override;
+    void SetText(const wchar_t* text) override;
+    void AssignIdToWord(const wchar_t* wordText, int wordId, int startPosition) override;
+    void AssignIdToWordsDone() override;
+    void HighlightPhrase(const wchar_t* phraseText, int phraseId, int phraseColor, int startPosition) override;
+    void HighlightPhrasesDone() override;
+};
+
+// Registry and settings of one test: the user id, the stored profiles, nothing else of the product key.
+// ReadProfiles gives them in name order.
+void ResetProductKey();
+void SetUserId(const wchar_t* userId);
+void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles);
+std::vector<std::pair<std::wstring, DWORD>> ReadProfiles();
+// "settings.ini" beside the test program; empty values are left out.
+void WriteSettings(const std::wstring& server, int port, int connectTimeout, int profile = -2);
+std::wstring ReadSettingsProfile();
+
+// An engine object made in-process.
+pl::ComPtr<IEnrichment> CreateEngine(pl::CEnrichment** object = nullptr);
+
+}  // namespace enginetest

@@ -1,0 +1,90 @@
+#pragma once
+// A stand-in for the language server, platform-free: it reads the line-protocol requests the engine
+// sends (QuerySentence 'v', QueryProfiles 'l', analyze 'a') and answers them, either from a small fixed
+// set of spelling and grammar answers or from replies a test scripts for the next requests. What the
+// HTTP side does with an answer (its status, a delay, a dropped connection) travels with it.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProfileList.h"
+#include "engine/core/SentenceAnswer.h"
+#include "engine/core/answers/ServerAnswerWriter.h"
+
+namespace pltest {
+
+// What goes back over HTTP for one request.
+struct StandInAnswer {
+    enum class Drop {
+        None,
+        BeforeAnswer,  // the connection is closed without a status line
+        InBody,        // the connection is closed after half the body
+    };
+    int httpStatus = 200;
+    std::string body;  // the bytes, in the ANSI code page (Windows-1252 here)
+    unsigned delayMs = 0;
+    Drop drop = Drop::None;
+};
+
+// One scripted reply: what to answer and how.
+struct LanguageReply {
+    enum class Kind {
+        BuiltIn,  // the fixed answers below
+        Entries,  // a QuerySentence answer with these entries
+        Status,   // a one-line answer: the letter (and rest)
+        Profiles, // a profile list under the letter
+        Raw,      // this text as it is, to break the framing on purpose
+    };
+    Kind kind = Kind::BuiltIn;
+    std::vector<pl::SentenceResultEntry> entries;
+    char16_t letter = u'l';
+    std::u16string text;
+    pl::ProfileVector profiles;
+    int httpStatus = 200;
+    unsigned delayMs = 0;
+    StandInAnswer::Drop drop = StandInAnswer::Drop::None;
+
+    static LanguageReply WithEntries(std::vector<pl::SentenceResultEntry> entries);
+    static LanguageReply WithStatus(char16_t letter, const std::u16string& rest = std::u16string());
+    static LanguageReply WithProfiles(char16_t letter, const pl::ProfileVector& profiles);
+    static LanguageReply WithRaw(const std::u16string& text);
+    // An HTTP failure: that status and an empty body.
+    static LanguageReply WithHttpStatus(int status);
+    static LanguageReply Dropped(StandInAnswer::Drop where);
+    LanguageReply& After(unsigned milliseconds) {
+        delayMs = milliseconds;
+        return *this;
+    }
+};
+
+class StandInLanguageServer {
+public:
+    StandInLanguageServer();
+
+    // The next request with that letter ('v', 'l' or 'a') gets this reply; replies queue per letter.
+    void QueueReply(char16_t requestLetter, const LanguageReply& reply);
+    // Every request of that letter gets this reply until it is cleared (after the queue is used up).
+    void SetStandingReply(char16_t requestLetter, const LanguageReply& reply);
+    void ClearScripts();
+
+    // Answers one request body.
+    StandInAnswer Answer(const std::string& body);
+    const std::vector<pl::ServerRequest>& Requests() const { return requests_; }
+
+    // The fixed answers.
+    static std::vector<pl::SentenceResultEntry> BuiltInEntries(const std::u16string& sendText);
+    static pl::ProfileVector BuiltInProfiles();
+
+private:
+    StandInAnswer Render(const LanguageReply& reply, const pl::ServerRequest& request) const;
+    std::u16string BuiltInAnswer(const pl::ServerRequest& request) const;
+
+    std::map<char16_t, std::deque<LanguageReply>> queued_;
+    std::map<char16_t, LanguageReply> standing_;
+    std::vector<pl::ServerRequest> requests_;
+};
+
+}  // namespace pltest

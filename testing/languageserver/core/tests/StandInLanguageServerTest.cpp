@@ -1,0 +1,103 @@
+// The stand-in language server's answers, read back the way the engine reads them.
+#include <gtest/gtest.h>
+
+#include "engine/core/ProfileList.h"
+#include "engine/core/SentenceAnswer.h"
+#include "engine/core/ServerProtocol.h"
+#include "engine/core/TextCodec.h"
+#include "testing/languageserver/core/StandInLanguageServer.h"
+
+namespace {
+
+using pltest::LanguageReply;
+using pltest::StandInAnswer;
+using pltest::StandInLanguageServer;
+
+std::string Body(pl::RequestLetter letter, const std::u16string& body) {
+    return pl::EncodeRequestBody(letter, body, false, pl::FixedAnsiCodePage());
+}
+std::string Sentence(const std::u16string& text) {
+    return Body(pl::RequestLetter::QuerySentence, pl::BuildQuerySentenceBody(u"U", 998, text));
+}
+std::u16string Text(const StandInAnswer& answer) { return pl::DecodeAnsiAnswer(answer.body.data(), answer.body.size(), pl::FixedAnsiCodePage()); }
+
+TEST(StandInLanguageServer, BuiltInSentenceAnswerHasSpellingGrammarAndATextId) {
+    StandInLanguageServer server;
+    const StandInAnswer answer = server.Answer(Sentence(u"Teh cat ate a apple"));
+    EXPECT_EQ(200, answer.httpStatus);
+    const pl::SentenceReply reply = pl::ParseQuerySentenceReply(0, Text(answer), 998);
+    ASSERT_TRUE(reply.success);
+    ASSERT_EQ(3u, reply.parsed.entries.size());
+    EXPECT_EQ(pl::kEntrySpelling, reply.parsed.entries[0].entryType);
+    EXPECT_EQ(0, reply.parsed.entries[0].tokenIndex);
+    EXPECT_EQ(u"the", reply.parsed.entries[0].text);
+    EXPECT_EQ(pl::kEntryGrammar, reply.parsed.entries[1].entryType);
+    EXPECT_EQ(3, reply.parsed.entries[1].tokenIndex);
+    EXPECT_EQ(u"an", reply.parsed.entries[1].text);
+    EXPECT_EQ(pl::kEntryTextId, reply.parsed.entries[2].entryType);
+    ASSERT_EQ(1u, server.Requests().size());
+    EXPECT_EQ(u"U", server.Requests()[0].userId);
+    EXPECT_EQ(998, server.Requests()[0].profileNumber);
+}
+
+TEST(StandInLanguageServer, BuiltInProfilesAndAnalyzeEcho) {
+    StandInLanguageServer server;
+    const pl::ProfilesReply profiles =
+        pl::ParseQueryProfilesReply(0, Text(server.Answer(Body(pl::RequestLetter::QueryProfiles, pl::BuildQueryProfilesBody(u"U")))), true);
+    ASSERT_TRUE(profiles.success);
+    EXPECT_EQ(pl::ProfileVector({{998, u"General"}, {5, u"Business"}, {9, u"Creative writing"}}), profiles.list.profiles);
+    const StandInAnswer analysed =
+        server.Answer(Body(pl::RequestLetter::Analyze, pl::BuildAnalyzeBody(u"U", 998, u"two\r\nlines \r")));
+    EXPECT_EQ(u"two\r\nlines \r", Text(analysed));
+}
+
+TEST(StandInLanguageServer, ScriptedRepliesComeInOrderPerLetterThenTheStandingOne) {
+    StandInLanguageServer server;
+    server.QueueReply(u'v', LanguageReply::WithStatus(u'd'));
+    server.QueueReply(u'v', LanguageReply::WithHttpStatus(500));
+    server.QueueReply(u'v', LanguageReply::Dropped(StandInAnswer::Drop::BeforeAnswer));
+    server.QueueReply(u'v', LanguageReply::WithRaw(u"").After(4000));
+    server.SetStandingReply(u'v', LanguageReply::WithEntries({pl::MakeSuggestionEntry(pl::kEntryThesaurus, 0, u"big")}));
+    server.QueueReply(u'l', LanguageReply::WithRaw(u"l\n3\n5\nGeneral\n"));
+
+    EXPECT_EQ(u"d\n", Text(server.Answer(Sentence(u"x"))));
+    EXPECT_EQ(500, server.Answer(Sentence(u"x")).httpStatus);
+    EXPECT_EQ(StandInAnswer::Drop::BeforeAnswer, server.Answer(Sentence(u"x")).drop);
+    const StandInAnswer slow = server.Answer(Sentence(u"x"));
+    EXPECT_EQ(4000u, slow.delayMs);
+    EXPECT_TRUE(slow.body.empty());
+    for (int i = 0; i < 2; ++i) {
+        const pl::SentenceReply reply = pl::ParseQuerySentenceReply(0, Text(server.Answer(Sentence(u"large"))), 998);
+        ASSERT_EQ(1u, reply.parsed.entries.size());
+        EXPECT_EQ(pl::kEntryThesaurus, reply.parsed.entries[0].entryType);
+    }
+    const pl::ProfilesReply cut =
+        pl::ParseQueryProfilesReply(0, Text(server.Answer(Body(pl::RequestLetter::QueryProfiles, pl::BuildQueryProfilesBody(u"U")))), true);
+    EXPECT_FALSE(cut.success);
+    EXPECT_FALSE(cut.list.Usable());
+}
+
+TEST(StandInLanguageServer, EveryServerLetterAndEveryEntryTypeCanBeScripted) {
+    StandInLanguageServer server;
+    for (char16_t letter : pl::kServerStatusLetters) {
+        server.QueueReply(u'v', LanguageReply::WithStatus(letter));
+        EXPECT_EQ(letter, pl::ParseQuerySentenceReply(0, Text(server.Answer(Sentence(u"x"))), 998).letter);
+    }
+    std::vector<pl::SentenceResultEntry> all;
+    for (uint8_t type : {pl::kEntryEnrichment, pl::kEntryThesaurus, pl::kEntryFifth, pl::kEntrySpelling, pl::kEntryGrammar}) {
+        all.push_back(pl::MakeSuggestionEntry(type, 0, u"s"));
+    }
+    all.push_back(pl::MakeTextIdEntry(u"id-1"));
+    all.push_back(pl::MakeFeedbackEntry(300, 200, 0, u"<b>hi</b>"));
+    server.QueueReply(u'v', LanguageReply::WithEntries(all));
+    const pl::SentenceReply reply = pl::ParseQuerySentenceReply(0, Text(server.Answer(Sentence(u"x"))), 998);
+    ASSERT_TRUE(reply.success);
+    EXPECT_EQ(all.size(), reply.parsed.entries.size());
+}
+
+TEST(StandInLanguageServer, AMalformedRequestGetsTheInvalidLetter) {
+    StandInLanguageServer server;
+    EXPECT_EQ(u"f\n", Text(server.Answer("not a request")));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "testing/languageserver/win/LanguageServerOnHttp.h"
+
+namespace pltest {
+
+LanguageServerOnHttp::LanguageServerOnHttp() {
+    http_.SetHandler([this](const HttpRecordedRequest& request) { return Answer(request); });
+}
+
+LanguageServerOnHttp::~LanguageServerOnHttp() { Stop(); }
+
+bool LanguageServerOnHttp::Start(unsigned short port) { return http_.Start(port); }
+
+void LanguageServerOnHttp::Stop() { http_.Stop(); }
+
+void LanguageServerOnHttp::QueueReply(char16_t requestLetter, const LanguageReply& reply) {
+    ScopedLock lock(lock_);
+    server_.QueueReply(requestLetter, reply);
+}
+
+void LanguageServerOnHttp::SetStandingReply(char16_t requestLetter, const LanguageReply& reply) {
+    ScopedLock lock(lock_);
+    server_.SetStandingReply(requestLetter, reply);
+}
+
+void LanguageServerOnHttp::ClearScripts() {
+    ScopedLock lock(lock_);
+    server_.ClearScripts();
+}
+
+std::vector<pl::ServerRequest> LanguageServerOnHttp::Requests() const {
+    ScopedLock lock(lock_);
+    return server_.Requests();
+}
+
+HttpScriptedAnswer LanguageServerOnHttp::Answer(const HttpRecordedRequest& request) {
+    StandInAnswer answer;
+    {
+        ScopedLock lock(lock_);
+        answer = server_.Answer(request.body);
+    }
+    HttpScriptedAnswer http = HttpScriptedAnswer::Text(answer.httpStatus, answer.body);
+    http.delayMs = answer.delayMs;
+    switch (answer.drop) {
+    case StandInAnswer::Drop::None:
+        break;
+    case StandInAnswer::Drop::BeforeAnswer:
+        http.drop = HttpScriptedAnswer::Drop::BeforeAnswer;
+        break;
+    case StandInAnswer::Drop::InBody:
+        http.drop = HttpScriptedAnswer::Drop::InBody;
+        http.dropAfterBodyBytes = answer.body.size() / 2;
+        break;
+    }
+    return http;
+}
+
+}  // namespace pltest

@@ -1,0 +1,42 @@
+#pragma once
+// The stand-in language server on the loopback HTTP stand-in server, for tests of the engine under
+// Wine: every request is answered by StandInLanguageServer, on the server's connection threads.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/framework/Sync.h"
+#include "testing/httpserver/HttpStandInServer.h"
+#include "testing/languageserver/core/StandInLanguageServer.h"
+
+namespace pltest {
+
+class LanguageServerOnHttp {
+public:
+    LanguageServerOnHttp();
+    ~LanguageServerOnHttp();
+
+    bool Start(unsigned short port = 0);
+    void Stop();
+    unsigned short Port() const { return http_.Port(); }
+
+    void QueueReply(char16_t requestLetter, const LanguageReply& reply);
+    void SetStandingReply(char16_t requestLetter, const LanguageReply& reply);
+    void ClearScripts();
+    // The requests as the language server read them, in order.
+    std::vector<pl::ServerRequest> Requests() const;
+    // The HTTP side: request line, headers and body of each.
+    std::vector<HttpRecordedRequest> HttpRequests() const { return http_.Requests(); }
+    bool WaitForRequests(size_t count, DWORD timeoutMs) const { return http_.WaitForRequests(count, timeoutMs); }
+
+private:
+    HttpScriptedAnswer Answer(const HttpRecordedRequest& request);
+
+    mutable CriticalSection lock_;
+    StandInLanguageServer server_;
+    HttpStandInServer http_;
+};
+
+}  // namespace pltest
