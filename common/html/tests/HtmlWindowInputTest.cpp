@@ -12,6 +12,7 @@ namespace pl {
 namespace {
 
 using pltest::FakeBrowser;
+using pltest::PumpUntil;
 
 const wchar_t kOwnPage[] = L"file:///C:/Penlark/html/english/gui/index.html";
 
@@ -123,22 +124,6 @@ TEST_F(HtmlWindowInputTest, PageSeesTheEncodedTextAndCanRefuseThePaste) {
     window_.Paste();
     EXPECT_EQ(L"1", browser_->Document()->Engine().EvaluateText(L"seen.length"));
     EXPECT_EQ(L"<b>&lt;</b>", TakeSnapshot().text);
-}
-
-// Pumps the thread's messages until done() or the deadline.
-template <class Done>
-bool PumpUntil(Done done, DWORD milliseconds = 5000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > milliseconds) return false;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
 }
 
 void PressKey(WORD key) {

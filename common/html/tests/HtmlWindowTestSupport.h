@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,8 @@ public:
 
 // The thread's key state with Ctrl held down or released, as GetKeyState sees it.
 void SetCtrlState(bool down);
+
+// Serves the thread's messages until done() holds; false at the deadline.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
 }  // namespace pltest

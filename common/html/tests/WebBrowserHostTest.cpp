@@ -27,20 +27,6 @@ public:
     }
 };
 
-bool PumpUntilNavigationFailed(NavigationWindow& window) {
-    const DWORD start = GetTickCount();
-    while (!window.NavigationFailed()) {
-        if (GetTickCount() - start > 10000) return false;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
-
 TEST(WebBrowserHost, ControlIsActivatedInOurWindowAndSendsItsNavigationEvents) {
     NavigationWindow window;
     ASSERT_HRESULT_SUCCEEDED(window.Build(true)) << "the WebBrowser control could not be hosted";
@@ -52,7 +38,7 @@ TEST(WebBrowserHost, ControlIsActivatedInOurWindowAndSendsItsNavigationEvents) {
     ASSERT_EQ(1u, window.beforeNavigate.size());  // sent during Navigate, as the window relies on
     EXPECT_EQ(L"about:blank", window.beforeNavigate[0]);
     // Without a document engine the page fails; the window hides the error and remembers it.
-    EXPECT_TRUE(PumpUntilNavigationFailed(window));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return window.NavigationFailed(); }, 10000));
     window.DestroyBrowser();
     EXPECT_EQ(nullptr, window.Handle());
 }
