@@ -16,7 +16,7 @@ trap 'rm -f "$errors"' EXIT
 for attempt in 1 2 3; do
   wine "$@" 2> >(tee "$errors" >&2)
   status=$?
-  wait
+  wait $! 2>/dev/null
   if [ $status -eq 0 ] || ! grep -q "ShellExecuteEx failed" "$errors"; then
     exit $status
   fi
