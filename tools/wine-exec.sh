@@ -7,4 +7,20 @@ if [ -z "${WINEPREFIX:-}" ]; then
   echo "wine-exec: WINEPREFIX is not set; run the tests through tools/test.sh" >&2
   exit 2
 fi
-exec wine "$@"
+
+# Under a heavy parallel load Wine's launcher now and then fails to start a program at all ("ShellExecuteEx
+# failed"), before any of the program's code runs. Such a launch is tried again; the program's own
+# failures are never retried.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3; do
+  wine "$@" 2> >(tee "$errors" >&2)
+  status=$?
+  wait $! 2>/dev/null
+  if [ $status -eq 0 ] || ! grep -q "ShellExecuteEx failed" "$errors"; then
+    exit $status
+  fi
+  echo "wine-exec: Wine could not start the program (attempt $attempt); trying again" >&2
+  sleep 1
+done
+exit $status
