@@ -23,3 +23,16 @@ DWORD GetTickMilliseconds() {
 DWORD ElapsedMilliseconds(DWORD start, DWORD end) { return static_cast<DWORD>(pl::ElapsedTicks(start, end)); }
 
 DWORD MillisecondsSince(DWORD start) { return ElapsedMilliseconds(start, GetTickMilliseconds()); }
+
+pl::CivilTime CurrentUtcTime() {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    pl::CivilTime utc;
+    utc.year = now.wYear;
+    utc.month = now.wMonth;
+    utc.day = now.wDay;
+    utc.hour = now.wHour;
+    utc.minute = now.wMinute;
+    utc.second = now.wSecond;
+    return utc;
+}

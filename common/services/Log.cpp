@@ -1,6 +1,7 @@
 #include "common/services/Log.h"
 
 #include "common/core/LogRecord.h"
+#include "common/services/Clock.h"
 #include "common/services/Format.h"
 
 namespace {
@@ -8,19 +9,6 @@ namespace {
 // A viewer that does not take the record within this time loses it: a hung viewer must never freeze
 // the sender, which may be another user's application hosting our hook.
 const UINT kSendTimeoutMs = 500;
-
-pl::CivilTime CurrentUtcTime() {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    pl::CivilTime utc;
-    utc.year = now.wYear;
-    utc.month = now.wMonth;
-    utc.day = now.wDay;
-    utc.hour = now.wHour;
-    utc.minute = now.wMinute;
-    utc.second = now.wSecond;
-    return utc;
-}
 
 }  // namespace
 

@@ -3,27 +3,11 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include "common/services/Clock.h"
 #include "common/services/Format.h"
 #include "common/statistics/AnsiText.h"
 #include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatisticRecord.h"
-
-namespace {
-
-pl::CivilTime CurrentUtcTime() {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    pl::CivilTime utc;
-    utc.year = now.wYear;
-    utc.month = now.wMonth;
-    utc.day = now.wDay;
-    utc.hour = now.wHour;
-    utc.minute = now.wMinute;
-    utc.second = now.wSecond;
-    return utc;
-}
-
-}  // namespace
 
 void AddStatistic(const wchar_t* eventText) {
     try {
