@@ -31,6 +31,9 @@ target_include_directories(pl_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(pl_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(WIN32)
   # XP is the oldest system served: anything newer is looked up at run time.
+  # The Windows and MSHTML headers are too large for GCC's column tracking, which then prints a note per
+  # file about this warning; the native clang build keeps it.
+  target_compile_options(pl_options INTERFACE -Wno-misleading-indentation)
   target_compile_definitions(pl_options INTERFACE
     _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 UNICODE _UNICODE NOMINMAX STRICT)
   # Everything static: hook libraries are loaded into other programs whose DLL search path
