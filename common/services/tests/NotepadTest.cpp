@@ -272,6 +272,8 @@ void EndProcess(DWORD processId) {
 class UsersNotepad : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A Notepad left behind by an earlier failed test would stand in for the user's.
+        for (DWORD processId : OtherNotepadProcesses(0)) EndProcess(processId);
         ASSERT_TRUE(OtherNotepadProcesses(0).empty()) << "a Notepad is already open";
         ASSERT_TRUE(notepad_.Start(L"notepad.exe", L""));
         window_ = WaitForNotepadOf(notepad_.ProcessId());
@@ -284,6 +286,11 @@ protected:
         ASSERT_TRUE(keys_.Running());
     }
     void TearDown() override {
+        // A Notepad that came up too late for the test would outlive it and hold the test's output
+        // open; after a failure, give it the time to appear so that it is ended too.
+        if (HasFailure()) {
+            testsupport::WaitUntil([&] { return !OtherNotepadProcesses(notepad_.ProcessId()).empty(); }, kWaitMs);
+        }
         for (DWORD processId : OtherNotepadProcesses(notepad_.ProcessId())) EndProcess(processId);
         SetNotepadLauncherForTesting(nullptr);
     }
