@@ -98,7 +98,8 @@ endfunction()
 #     userdata  - files in the per-user data folder
 #     logger    - a window of class "PLLOGGER" (log records of every process go to it)
 #   SERIAL runs each test alone: for tests that watch what every process of the desktop sends (the log
-#   viewer lists the records of all tests running beside it).
+#   viewer lists the records of all tests running beside it), and for tests that type with simulated
+#   keys, which go to whatever window is in the foreground, and a window of any other test may be.
 function(pl_test name)
   cmake_parse_arguments(A "WIN_ONLY;NO_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(A_WIN_ONLY AND NOT WIN32)
