@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Configures and builds the trees named on the command line (native, win32, win64; default all three)
-# under ${PL_BUILD_DIR:-build}.
+# under ${PL_BUILD_DIR:-build}. Every tree is built even when an earlier one fails (so one run shows every
+# error), and the script ends non-zero when any of them failed: the old binaries of a failed build must
+# never be tested or started as if they were new.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=${PL_SOURCE_DIR:-$root}
 build=${PL_BUILD_DIR:-$root/build}
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=(native win32 win64)
 jobs=${PL_JOBS:-$(nproc)}
 
+# Ninja's progress lines and CMake's chatter hide the errors; everything else is shown.
+quiet() { grep -vE '^(\[[0-9]+/[0-9]+\] |-- |ninja: no work)' || true; }
+
+failed=()
 for tree in "${trees[@]}"; do
   dir="$build/$tree"
   case "$tree" in
@@ -16,10 +23,18 @@ for tree in "${trees[@]}"; do
     win64)  args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake") ;;
     *) echo "build: unknown tree $tree" >&2; exit 2 ;;
   esac
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null
-  fi
   echo "build: $tree"
-  cmake --build "$dir" -j "$jobs" -- -k 0 | grep -vE '^(\[[0-9]+/[0-9]+\] |-- |ninja: no work)' || true
-  test "${PIPESTATUS[0]}" -eq 0
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    if ! cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" 2>&1 | quiet; then
+      rm -f "$dir/CMakeCache.txt"   # configure again next time instead of building a half-configured tree
+      failed+=("$tree")
+      continue
+    fi
+  fi
+  cmake --build "$dir" -j "$jobs" -- -k 0 2>&1 | quiet || failed+=("$tree")
 done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "build: FAILED: ${failed[*]}" >&2
+  exit 1
+fi

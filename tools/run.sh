@@ -25,6 +25,14 @@ rm -rf "$install/html/english/tests" "$install/html/english/CMakeLists.txt"
 server_log="$build/standin-server.log"
 "$build/native/bin/pl_standin_language_server" 0 > "$server_log" 2>&1 &
 server_pid=$!
+# shellcheck source=wine-env.sh
+. "$root/tools/wine-env.sh"
+# The clean-up is armed before anything else starts, so a failed start leaves nothing running.
+cleanup() {
+  kill "$server_pid" 2>/dev/null || true
+  pl_wine_down
+}
+trap cleanup EXIT
 port=""
 for _ in $(seq 1 100); do
   port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$server_log")
@@ -38,14 +46,7 @@ if [ -z "$port" ]; then
 fi
 printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\n' "$port" > "$install/settings.ini"
 
-# shellcheck source=wine-env.sh
-. "$root/tools/wine-env.sh"
 pl_wine_up "$build"
-cleanup() {
-  kill "$server_pid" 2>/dev/null || true
-  pl_wine_down
-}
-trap cleanup EXIT
 
 wine regsvr32 /s "$install/PLEngine.dll"
 echo "run: stand-in language server on 127.0.0.1:$port"

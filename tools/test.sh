@@ -14,8 +14,9 @@ build=$PL_BUILD_DIR
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"
 rm -rf "$build/wineprefix"          # every run starts from a fresh prefix
-pl_wine_up "$build"
+# The clean-up is armed before anything starts, so a failed start leaves no Xvfb or wineserver behind.
 trap pl_wine_down EXIT
+pl_wine_up "$build"
 
 # One ctest run over the three trees, so resource locks hold across them and one summary closes it.
 printf 'subdirs("native" "win32" "win64")\n' > "$build/CTestTestfile.cmake"

@@ -13,23 +13,26 @@ pl_start_display() {
   if [ -n "${DISPLAY:-}" ]; then
     return 0
   fi
-  local n
-  for n in $(seq 90 130); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      break
-    fi
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number to the descriptor once it accepts
+  # connections: no race with another run choosing the same number, and the display is the one this
+  # Xvfb serves, not one left over from someone else.
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   PL_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local deadline=$((SECONDS + 20))
-  until xdpyinfo >/dev/null 2>&1; do
-    if [ $SECONDS -ge $deadline ]; then
-      echo "wine-env: Xvfb did not start on $DISPLAY" >&2
+  local deadline=$((SECONDS + 20)) number=""
+  until [ -n "$number" ]; do
+    number=$(tr -dc '0-9' < "$number_file")
+    if ! kill -0 "$PL_XVFB_PID" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "wine-env: Xvfb did not start" >&2
+      rm -f "$number_file"
       return 1
     fi
-    sleep 0.1
+    [ -n "$number" ] || sleep 0.1
   done
+  rm -f "$number_file"
+  export DISPLAY=":$number"
+  xdpyinfo >/dev/null 2>&1 || { echo "wine-env: display $DISPLAY does not answer" >&2; return 1; }
 }
 
 pl_prepare_prefix() {
@@ -43,6 +46,14 @@ pl_prepare_prefix() {
   # A virtual desktop: it gives a settable foreground window on a bare X server.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  # No crash debugger: a program that crashes ends at once with its exception code, instead of being
+  # held by winedbg until ctest's timeout. Without a Debugger value Wine still starts winedbg; a debugger
+  # that cannot be started makes it give up at once.
+  local view
+  for view in 32 64; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+      /d "pl-no-crash-debugger.exe" /f /reg:$view >/dev/null 2>&1
+  done
   wineserver -w
   touch "$WINEPREFIX/.pl-ready"
 }
@@ -68,7 +79,7 @@ pl_wine_up() {
 }
 
 pl_wine_down() {
-  wineserver -k 2>/dev/null || true
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "${PL_XVFB_PID:-}" ]; then
     kill "$PL_XVFB_PID" 2>/dev/null || true
     wait "$PL_XVFB_PID" 2>/dev/null || true
