@@ -1,7 +1,8 @@
 // A stand-in for the 64-bit companion PLTray64.exe (tests copy it into a test program folder under that
 // name): a hidden window titled "PlTrayWnd64" that writes a log record for its start (with its command
-// line) and for each WM_PL_TRAY64_SET_HOOK, and ends on WM_CLOSE, or by itself once the resident
-// program's manager window that it saw is gone, so that no test leaves it behind.
+// line) and for each WM_PL_TRAY64_SET_HOOK, and ends on WM_CLOSE, or by itself as soon as the resident
+// program's manager window is not there (also when the program ended before this one came up), so that
+// no test leaves it behind.
 #include <windows.h>
 
 #include "common/services/Log.h"
@@ -10,7 +11,6 @@
 namespace {
 
 const UINT_PTR kWatchTimer = 1;
-bool g_sawManager = false;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -18,12 +18,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         LogMessage(LogDebug, LogUnknown, L"[tray64 double] set hook %d, %d", static_cast<int>(wParam),
                    static_cast<int>(lParam));
         return 1;
-    case WM_TIMER: {
-        const bool manager = FindWindowW(nullptr, pl::wire::peer::kManagerTitle) != nullptr;
-        if (manager) g_sawManager = true;
-        if (g_sawManager && !manager) DestroyWindow(window);
+    case WM_TIMER:
+        if (!FindWindowW(nullptr, pl::wire::peer::kManagerTitle)) DestroyWindow(window);
         return 0;
-    }
     case WM_CLOSE:
         LogMessage(LogDebug, LogUnknown, L"[tray64 double] close");
         DestroyWindow(window);

@@ -184,16 +184,23 @@ void ChildProcess::Terminate() {
 }
 
 std::vector<DWORD> ProcessesInFolder(const std::wstring& folder) {
+    // The image path of 64-bit processes too (which a 32-bit caller cannot walk the modules of).
+    typedef BOOL(WINAPI * QueryImageNameFn)(HANDLE, DWORD, LPWSTR, PDWORD);
+    const QueryImageNameFn queryImageName = reinterpret_cast<QueryImageNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
     std::vector<DWORD> found;
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return found;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+        const HANDLE process = OpenProcess(0x1000 /* PROCESS_QUERY_LIMITED_INFORMATION */, FALSE, entry.th32ProcessID);
         if (!process) continue;
         wchar_t path[MAX_PATH] = {};
-        if (GetModuleFileNameExW(process, nullptr, path, MAX_PATH) && lstrlenW(path) >= static_cast<int>(folder.size()) &&
+        DWORD size = MAX_PATH;
+        const bool named = queryImageName ? queryImageName(process, 0, path, &size) != FALSE
+                                          : GetModuleFileNameExW(process, nullptr, path, MAX_PATH) != 0;
+        if (named && lstrlenW(path) >= static_cast<int>(folder.size()) &&
             CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path, static_cast<int>(folder.size()), folder.c_str(),
                            static_cast<int>(folder.size())) == CSTR_EQUAL) {
             found.push_back(entry.th32ProcessID);
