@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "PLEngine.h"
+#include "common/framework/ComHolders.h"
+#include "common/framework/ComPtr.h"
 #include "common/resident/StartupSetting.h"
 #include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
 #include "testing/dialogwatcher/DialogWatcher.h"
+#include "testing/languageserver/win/LanguageServerOnHttp.h"
 #include "tray/tests/ResidentProgram.h"
 
 namespace {
@@ -490,6 +494,90 @@ TEST_F(ProgramTest, ABrowserInProtectedModeWritesOnlyTheAllowedValuesThroughTheP
                                       L"Refused a brokered registry write of 'LanguageID': the value has another type"}));
     EXPECT_EQ(1, program.CloseAndWait());
     ExpectNothingLeft(program);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The icon as the notification area shows it
+
+// The right end of the taskbar, where the notification area draws the program's icon, as pixels.
+std::vector<BYTE> NotificationAreaPixels() {
+    std::vector<BYTE> pixels;
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    RECT rect = {};
+    if (!taskbar || !GetWindowRect(taskbar, &rect)) return pixels;
+    const int width = 48, height = rect.bottom - rect.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.right - width, rect.top, SRCCOPY);
+    GdiFlush();
+    pixels.assign(static_cast<BYTE*>(bits), static_cast<BYTE*>(bits) + width * height * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(ProgramTest, TheIconAnimatesInTheNotificationAreaWhileARealRequestRuns) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    SetCursorPos(10, 10);  // no tooltip over the icon
+    pltest::LanguageServerOnHttp server;
+    ASSERT_TRUE(server.Start());
+    ResidentProgram program(L"busy");
+    ASSERT_TRUE(program.Folder().WriteSettings(L"http://127.0.0.1", server.Port()));
+    StoreRegistryString(HKEY_CURRENT_USER, kProductKey, kUserIdValue, L"U-8");
+    HKEY profiles = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kProfilesKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profiles, nullptr);
+    const DWORD general = 998;
+    RegSetValueExW(profiles, L"General", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&general), sizeof general);
+    RegCloseKey(profiles);
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+
+    std::vector<BYTE> idle;
+    ASSERT_TRUE(pltest::PumpUntil(
+        [&] {
+            const std::vector<BYTE> before = NotificationAreaPixels();
+            Sleep(200);
+            idle = NotificationAreaPixels();
+            return !idle.empty() && idle == before;  // the icon is in and steady
+        },
+        10000));
+
+    // A check request of another engine object (as an application's own editor would make): the engine
+    // tells the resident program's manager window, which hands it to the tray.
+    pltest::LanguageReply slow;
+    server.QueueReply(u'v', slow.After(2000));
+    pl::ComPtr<IEnrichment> engine;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Enrichment, nullptr, CLSCTX_ALL, IID_IEnrichment, engine.OutVoid()));
+    pl::Bstr text(L"Teh cat ate a apple");
+    LONG sent = 0;
+    ASSERT_EQ(S_OK, engine->SendTextToServer(text.Get(), 0, 1, 0, &sent));
+
+    std::vector<std::vector<BYTE>> frames;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 1500) {
+        pltest::PumpUntil([] { return false; }, 40);
+        const std::vector<BYTE> now = NotificationAreaPixels();
+        if (now != idle && (frames.empty() || frames.back() != now)) frames.push_back(now);
+    }
+    EXPECT_GE(frames.size(), 4u) << "the icon did not change its picture while the request ran";
+    // The answer comes: the idle picture returns.
+    EXPECT_TRUE(pltest::PumpUntil([&] { return NotificationAreaPixels() == idle; }, 15000));
+    EXPECT_EQ(1u, server.Requests().size());
+    engine->Reset();
+    engine.Reset();
+    EXPECT_EQ(1, program.CloseAndWait());
+    ExpectNothingLeft(program);
+    CoUninitialize();
 }
 
 }  // namespace
