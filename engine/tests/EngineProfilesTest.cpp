@@ -454,6 +454,30 @@ TEST_F(ProfileAnswerTest, AnEmptyProfileNameWritesNothing) {
     EXPECT_EQ(StoredProfiles({{L"B", 9}}), ReadProfiles());
 }
 
+TEST_F(ProfileAnswerTest, InProtectedModeTheListIsKeptInMemoryOnly) {
+    StoreProfiles({{L"Old", 3}});
+    WriteSettings(L"http://127.0.0.1", 80, 3000, 77);  // a profile the server does not list
+    host_.protectedMode = true;
+    pl::CServerRequestClient client;
+    Outcome outcome = Query(client, ScriptedReply::Text(kProfileAnswer));
+    EXPECT_TRUE(outcome.success);
+    pl::ProfileVector list;
+    pl::CServerRequestClient::GetProfiles(list);
+    EXPECT_EQ(pl::ProfileVector({{5, u"General"}, {9, u"Creative writing"}}), list);
+    // The registry is neither written nor cleaned, and the choice of profile is not written back.
+    EXPECT_EQ(StoredProfiles({{L"Old", 3}}), ReadProfiles());
+    EXPECT_EQ(5, client.GetCurrentProfileId());
+    EXPECT_EQ(L"77", ReadSettingsProfile());
+
+    // The same answer outside protected mode is mirrored, and the choice is written back.
+    host_.protectedMode = false;
+    outcome = Query(client, ScriptedReply::Text(kProfileAnswer));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(StoredProfiles({{L"Creative writing", 9}, {L"General", 5}}), ReadProfiles());
+    EXPECT_EQ(5, client.GetCurrentProfileId());
+    EXPECT_EQ(L"5", ReadSettingsProfile());
+}
+
 TEST_F(EngineProfilesTest, AnalyzeInProtectedModeLeavesTheCheckInFlightRunning) {
     // In protected mode the profiles stay in memory, so every check and every analyze asks for them.
     host_.protectedMode = true;

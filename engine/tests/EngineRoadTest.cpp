@@ -622,6 +622,96 @@ TEST_F(EngineRoadTest, PointerMessagesFromAnotherThreadOrPostedAreRefused) {
     EXPECT_EQ(requests + 1, ScriptedTransport::Requests().size());
 }
 
+TEST_F(EngineRoadTest, PhraseQuestionsOfThePage) {
+    ScriptedTransport::Queue(ScriptedReply::Text(
+        AnswerOf({pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello", 7, 0, 3)})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    Editor()->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    const HWND window = object_->Handle();
+    pl::Bstr hello(L"Hello"), other(L"Hallo");
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM phraseId;
+        LRESULT expected;
+    };
+    for (const Case& c : {Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1024, 3}, Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1025, 0},
+                          Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 4711, 0},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(hello.Get()), 1024, 7},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(other.Get()), 1024, -1},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(hello.Get()), 1025, -1},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, 0, 1024, -1}}) {
+        EXPECT_EQ(c.expected, SendMessageW(window, c.message, c.wParam, c.phraseId)) << c.message << "," << c.phraseId;
+    }
+    // The language type can be set to 5, for a known phrase only.
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_SET_PHRASE_LANGUAGE_TYPE, 0, 1025));
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_SET_PHRASE_LANGUAGE_TYPE, 0, 4711));
+    EXPECT_EQ(5, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1025));
+    EXPECT_EQ(3, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1024));
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 4711));
+}
+
+TEST_F(EngineRoadTest, ContextMenuDataOnlyForALinkFlaggedOneToAPhraseIdInRange) {
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    struct Case {
+        WPARAM flag;
+        LPARAM phraseId;
+        const char* expected;  // null: no menu data
+    };
+    for (const Case& c : {Case{1, 1024, "SetContextMenuData(Helo,[],[Hello],[],[])"}, Case{1, 1023, nullptr},
+                          Case{1, 6024, "SetContextMenuData(,[],[],[],[])"}, Case{1, 6025, nullptr},
+                          Case{0, 1024, nullptr}, Case{2, 1024, nullptr}, Case{1, -1, nullptr}}) {
+        editor->calls.clear();
+        host_.statistics.clear();
+        EXPECT_EQ(0, SendMessageW(object_->Handle(), pl::WM_PL_NOTIFY_LINK, c.flag, c.phraseId));
+        const std::vector<std::string> expected = c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+        EXPECT_EQ(expected, editor->CallsNamed("SetContextMenuData")) << c.flag << "," << c.phraseId;
+        // A known phrase is counted as a menu shown.
+        EXPECT_EQ(c.expected && c.phraseId == 1024, host_.HasStatistic(L"Dword")) << c.flag << "," << c.phraseId;
+    }
+}
+
+TEST_F(EngineRoadTest, ServerFeedbackIsShownAfterTheCheck) {
+    ScriptedTransport::Queue(ScriptedReply::Text(AnswerOf(
+        {pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello"), pl::MakeFeedbackEntry(300, 200, 0, u"src=\"http://127.0.0.1/f\"")})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<std::string>& calls = editor->calls;
+    EXPECT_EQ(std::vector<std::string>({"HighlightPhrasesDone", "ShowServerFeedback(300,200,http://127.0.0.1/f)"}),
+              std::vector<std::string>(calls.begin() + IndexOf(calls, "HighlightPhrasesDone"), calls.end()));
+    // An answer without feedback shows none.
+    editor->calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(editor->Called("HighlightPhrasesDone"));
+    EXPECT_TRUE(editor->CallsNamed("ShowServerFeedback").empty());
+}
+
+TEST_F(EngineRoadTest, SpellingOutranksGrammarAndThesaurusOutranksEnrichmentOnOnePhrase) {
+    ScriptedTransport::Queue(ScriptedReply::Text(AnswerOf({pl::MakeSuggestionEntry(pl::kEntryGrammar, 0, u"Hell"),
+                                                           pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello"),
+                                                           pl::MakeSuggestionEntry(pl::kEntryEnrichment, 1, u"earth"),
+                                                           pl::MakeSuggestionEntry(pl::kEntryThesaurus, 1, u"globe")})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(std::vector<std::string>({"HighlightPhrase(Helo,1024,1,0)", "HighlightPhrase(world,1025,3,5)"}),
+              editor->CallsNamed("HighlightPhrase("));
+    for (const wchar_t* event : {L"Grammar:0", L"Spell:1", L"Enrich:1"}) EXPECT_TRUE(host_.HasStatistic(event)) << Narrow(event);
+    // Both lists stay in the phrase's menu.
+    SendMessageW(object_->Handle(), pl::WM_PL_NOTIFY_LINK, 1, 1024);
+    EXPECT_TRUE(editor->Called("SetContextMenuData(Helo,[Hell],[Hello],[],[])"));
+}
+
 TEST_F(EngineRoadTest, CheckNewTextAndCheckNextTextInTheOpenEditor) {
     NotifyRecorder notify;
     ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
@@ -700,6 +790,39 @@ TEST_F(EngineRoadTest, LoadTextWithEventsOpensANewEditorForTheNotifyWindow) {
     ASSERT_EQ(3u, FakeEditor::Made().size());
     Editor(2)->ReportPageLoaded();
     EXPECT_TRUE(Editor(2)->Called("InitializeText(!@#SHOW_SAMPLE_TEXT!@#)"));
+}
+
+TEST_F(EngineRoadTest, EditorMethodsWithAndWithoutAnEditor) {
+    // Without an editor: nothing happens, out-values stay empty, S_OK.
+    pl::Bstr word(L"word"), translation(L"Wort");
+    EXPECT_EQ(S_OK, engine_->OpenDictionaryWindow(H(otherParent_), word.Get(), translation.Get()));
+    EXPECT_EQ(nullptr, object_->ParentWindow());
+    pl::Bstr phrase;
+    EXPECT_EQ(S_OK, engine_->GetPhraseText(1024, phrase.Out()));
+    EXPECT_TRUE(phrase.IsNull());
+    INT64 editorWindow = 5;
+    EXPECT_EQ(S_OK, engine_->GetEditorWindow(&editorWindow));
+    EXPECT_EQ(0, editorWindow);
+    EXPECT_EQ(E_POINTER, engine_->GetPhraseText(1024, nullptr));
+
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    ASSERT_EQ(S_OK, engine_->GetPhraseText(1025, phrase.Out()));
+    EXPECT_EQ(L"phrase", phrase.ToString());
+    EXPECT_TRUE(editor->Called("GetPhraseText(1025)"));
+    ASSERT_EQ(S_OK, engine_->GetEditorWindow(&editorWindow));
+    EXPECT_EQ(H(editor->EditorWindow()), editorWindow);
+
+    // The dictionary: the same parent keeps the owner; another one takes the editor over.
+    editor->calls.clear();
+    ASSERT_EQ(S_OK, engine_->OpenDictionaryWindow(H(parent_), word.Get(), translation.Get()));
+    EXPECT_EQ(std::vector<std::string>({"InitTranslator(word,Wort)"}), editor->calls);
+    editor->calls.clear();
+    ASSERT_EQ(S_OK, engine_->OpenDictionaryWindow(H(otherParent_), word.Get(), translation.Get()));
+    EXPECT_EQ(std::vector<std::string>({"SetOwnerWindow(" + std::to_string(H(otherParent_)) + ")", "InitTranslator(word,Wort)"}),
+              editor->calls);
+    EXPECT_EQ(otherParent_, object_->ParentWindow());
 }
 
 }  // namespace
