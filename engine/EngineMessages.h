@@ -5,6 +5,9 @@
 
 namespace pl {
 
+// The class of the hidden engine window.
+constexpr wchar_t kEngineWindowClass[] = L"PLEngineSenderWnd";
+
 enum EngineMessage : UINT {
     WM_PL_REQUEST_STARTED = WM_USER + 109,    // 1133, to the resident window
     WM_PL_REQUEST_FINISHED = WM_USER + 110,   // 1134, to the resident window

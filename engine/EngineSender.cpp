@@ -12,8 +12,6 @@ namespace pl {
 
 namespace {
 
-const wchar_t kEngineWindowClass[] = L"PLEngineSenderWnd";
-
 // Holds the initializing flag for the profile query and its dialog, also when something throws.
 class InitializingScope {
 public:
@@ -121,7 +119,7 @@ bool PLEngineSender::CreateEngineWindow() {
     if (Handle()) return true;
     if (!RegisterWindowClass(kEngineWindowClass)) return false;
     if (!Create(kEngineWindowClass, L"", 0)) return false;
-    postedFilter_.reset(new PostedPointerMessageFilter(kEngineWindowClass));
+    postedFilter_.reset(new PostedPointerMessageFilter());
     return true;
 }
 

@@ -8,19 +8,16 @@ namespace pl {
 
 namespace {
 
-// The class whose posted pointer messages the hooks drop; one class per process (the engine window).
-const wchar_t* g_filteredClass = nullptr;
-
-bool IsOfClass(HWND window, const wchar_t* className) {
+bool IsEngineWindow(HWND window) {
     wchar_t name[64] = {};
-    return window && className && GetClassNameW(window, name, 64) > 0 && lstrcmpW(name, className) == 0;
+    return window && GetClassNameW(window, name, 64) > 0 && lstrcmpW(name, kEngineWindowClass) == 0;
 }
 
 LRESULT CALLBACK DropPostedPointerMessages(int code, WPARAM removal, LPARAM lParam) {
     GuardCall(L"DropPostedPointerMessages", false, [&] {
         MSG* message = reinterpret_cast<MSG*>(lParam);
         if (code == HC_ACTION && message && IsPointerMessage(message->message) &&
-            IsOfClass(message->hwnd, g_filteredClass)) {
+            IsEngineWindow(message->hwnd)) {
             LogMessage(LogWarning, LogLogic, L"A posted message %u with a pointer is dropped", message->message);
             message->message = WM_NULL;
             message->wParam = 0;
@@ -53,8 +50,7 @@ bool AcceptPointerMessage(UINT message) {
     return false;
 }
 
-PostedPointerMessageFilter::PostedPointerMessageFilter(const wchar_t* windowClass) {
-    g_filteredClass = windowClass;
+PostedPointerMessageFilter::PostedPointerMessageFilter() {
     hook_ = SetWindowsHookExW(WH_GETMESSAGE, &DropPostedPointerMessages, nullptr, GetCurrentThreadId());
     if (!hook_) LogMessage(LogError, LogLogic, L"The posted-message filter could not be installed (error %d)", GetLastError());
 }

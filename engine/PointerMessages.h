@@ -16,14 +16,16 @@ namespace pl {
 // 1187, 1190, 1191, 1196, 1198 and 1200.
 bool IsPointerMessage(UINT message);
 
-// True when the message being handled was not sent by another thread or process; logs a refusal.
+// True when the message being handled was not sent by another thread or process; logs a refusal. Every
+// handler of a pointer message calls it before it reads wParam.
 bool AcceptPointerMessage(UINT message);
 
-// While it lives, posted pointer messages to windows of windowClass on the calling thread are dropped.
-// Make and destroy it on that thread.
+// While it lives, posted pointer messages to the engine windows of the calling thread are dropped. Make
+// and destroy it on that thread; each engine window holds one (two engines on a thread chain two hooks
+// that do the same).
 class PostedPointerMessageFilter {
 public:
-    explicit PostedPointerMessageFilter(const wchar_t* windowClass);
+    PostedPointerMessageFilter();
     ~PostedPointerMessageFilter();
     PostedPointerMessageFilter(const PostedPointerMessageFilter&) = delete;
     PostedPointerMessageFilter& operator=(const PostedPointerMessageFilter&) = delete;
