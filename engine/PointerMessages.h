@@ -30,8 +30,6 @@ public:
     PostedPointerMessageFilter(const PostedPointerMessageFilter&) = delete;
     PostedPointerMessageFilter& operator=(const PostedPointerMessageFilter&) = delete;
 
-    bool IsActive() const { return hook_ != nullptr; }
-
 private:
     HHOOK hook_ = nullptr;
 };
