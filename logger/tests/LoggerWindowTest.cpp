@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "ViewerHarness.h"
 #include "logger/LogFiles.h"
@@ -41,6 +45,29 @@ bool TakeQuitMessage() {
     return false;
 }
 
+// The page's code page, failing on request the way any step of a record's handling might fail: with an
+// exception that is not an allocation failure.
+class FaultyEncoder : public pl::Latin1Encoder {
+public:
+    std::string Encode(const std::u16string& text) const override {
+        if (!failOn.empty() && text.find(failOn) != std::u16string::npos) throw std::runtime_error("encoder fault");
+        return pl::Latin1Encoder::Encode(text);
+    }
+    std::u16string failOn;
+};
+
+std::vector<wchar_t> RecordUnits(const std::wstring& text) {
+    std::vector<wchar_t> units(text.begin(), text.end());
+    units.push_back(L'\0');
+    return units;
+}
+
+LRESULT SendRecord(HWND window, const std::wstring& record) {
+    const std::vector<wchar_t> units = RecordUnits(record);
+    return SendCopyData(window, LoggerWindow::kLogRecordKind, units.data(),
+                        static_cast<DWORD>(units.size() * sizeof(wchar_t)));
+}
+
 // The viewer's window in this process, over an in-memory log.
 struct HostedViewer {
     HostedViewer() : log(files, encoder, lock), shower(log), window(GetModuleHandleW(nullptr), log, shower) {}
@@ -55,7 +82,7 @@ struct HostedViewer {
     }
 
     pl::MemoryLogFiles files;
-    pl::Latin1Encoder encoder;
+    FaultyEncoder encoder;
     pl::CNULLLock lock;
     pl::CHtmlLogger log;
     RecordingShower shower;
@@ -98,6 +125,18 @@ TEST(LoggerWindowInProcess, ShowLogOnExitClosesTheLogAndOpensItAtDestroy) {
             EXPECT_TRUE(viewer.log.IsOpen());  // closed only when the program ends
         }
     }
+}
+
+TEST(LoggerWindowInProcess, AFaultInARecordsHandlingIsAnsweredZeroWithoutALogRecord) {
+    HostedViewer viewer;
+    ASSERT_TRUE(viewer.window.InitInstance(SW_SHOWNOACTIVATE));
+    viewer.encoder.failOn = u"fault here";
+    // The exception stays in the window procedure; nothing is logged about it, which would only come
+    // back to this window (the one "PLLOGGER" window) as a record.
+    EXPECT_EQ(SendRecord(viewer.window.Window(), L"3,6,1234,5678,05/03/2011 14:07:09,fault here"), 0);
+    EXPECT_EQ(ListView_GetItemCount(viewer.window.List()), 0);
+    EXPECT_EQ(SendRecord(viewer.window.Window(), L"1,6,1234,5678,05/03/2011 14:07:10,listed"), 1);
+    ASSERT_EQ(ListView_GetItemCount(viewer.window.List()), 1);
 }
 
 TEST(LoggerFiles, TheLogFileIsOpenedByItsWidePath) {
