@@ -148,8 +148,8 @@ COLORREF ExpectedRowBackground(int row) {
     return RGB(GetRValue(window) * 95 / 100, GetGValue(window) * 95 / 100, GetBValue(window) * 95 / 100);
 }
 
-// Three rows, newest first: Error (0x0000FF as a colour number means red bytes 0, blue 255: the
-// number 0xFF0000 is a COLORREF), Warning, Debug.
+// Three rows, newest first: Error, Warning, Debug. Their colour numbers go to the list as COLORREFs
+// (0x00BBGGRR) unchanged.
 const COLORREF kRowColours[] = {0xFF0000, 0xFF5500, 0x787878};
 
 void SendThreeRows(HWND window) {
