@@ -5,7 +5,6 @@
 
 namespace {
 
-const wchar_t kProductName[] = L"Penlark";
 const wchar_t kHtmlBesideModule[] = L".\\html\\english\\";
 const wchar_t kHtmlBesideSibling[] = L"..\\PLTarvel\\html\\english\\";
 const wchar_t kHtmlCopyBelowLow[] = L"\\Penlark\\html\\english\\";
@@ -14,8 +13,6 @@ const size_t kShellPathBufferUnits = MAX_PATH;
 
 // FOLDERID_LocalAppDataLow
 const GUID kLocalAppDataLowFolderId = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
-
-ProtectedModeProbe volatile g_probe = nullptr;
 
 int RunShellFileOperation(SHFILEOPSTRUCTW* operation) { return SHFileOperationW(operation); }
 
@@ -89,33 +86,10 @@ void RefreshFolderCopy(const std::wstring& copy, const std::wstring& source) {
 
 }  // namespace
 
-bool QueryIEProtectedMode() {
-    HMODULE ieframe = LoadLibraryW(L"ieframe.dll");
-    if (ieframe == nullptr) return false;
-    typedef HRESULT(WINAPI * IsProtectedModeProcessFn)(BOOL*);
-    const auto isProtected = reinterpret_cast<IsProtectedModeProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(ieframe, "IEIsProtectedModeProcess")));
-    BOOL result = FALSE;
-    const bool protectedMode = isProtected != nullptr && SUCCEEDED(isProtected(&result)) && result != FALSE;
-    FreeLibrary(ieframe);
-    return protectedMode;
-}
-
-ProtectedModeProbe SetProtectedModeProbe(ProtectedModeProbe probe) {
-    void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_probe),
-                                                reinterpret_cast<void*>(probe));
-    return previous ? reinterpret_cast<ProtectedModeProbe>(previous) : &QueryIEProtectedMode;
-}
-
 ShellFileOperation SetShellFileOperationForTesting(ShellFileOperation operation) {
     void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_shellFileOperation),
                                                 reinterpret_cast<void*>(operation));
     return previous ? reinterpret_cast<ShellFileOperation>(previous) : &RunShellFileOperation;
-}
-
-bool IsIEProtectedMode() {
-    const ProtectedModeProbe probe = g_probe;
-    return probe ? probe() : QueryIEProtectedMode();
 }
 
 std::wstring GetLocalAppDataLowFolder() {
@@ -181,17 +155,10 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder) {
 
 std::wstring FindHtmlFolder(HMODULE module) { return FindHtmlFolderBeside(GetModuleFolder(module)); }
 
-std::wstring GetProductName() { return kProductName; }
-
-HWND FindResidentWindow() {
-    const std::wstring title = L"How to use " + GetProductName();
-    return FindWindowW(nullptr, title.c_str());
-}
-
 std::wstring GetUserDataFolder() {
     wchar_t appData[MAX_PATH];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return std::wstring();
-    const std::wstring folder = std::wstring(appData) + L"\\" + kProductName + L"\\";
+    const std::wstring folder = std::wstring(appData) + L"\\" + GetProductName() + L"\\";
     if (!IsDirectory(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !IsDirectory(folder)) {
         return std::wstring();
     }
