@@ -12,7 +12,8 @@
 // The edit commands pass through optional page functions: for the command "Cut" the page's
 // OnExternalCut(true) runs first and can veto the command by answering false; otherwise the browser
 // runs the command and OnExternalCut(false) follows. A paste goes as plain text only, through
-// OnExternalPaste(true/false, the html-encoded text), and the user's clipboard is restored afterwards.
+// OnExternalPaste(true/false, the html-encoded text), and the user's clipboard is restored afterwards;
+// when the clipboard cannot be saved first, nothing is pasted.
 //
 // Everything runs on the user-interface thread that created the window; the keyboard handler runs in
 // that thread's keyboard hook.
