@@ -248,6 +248,12 @@ bool HtmlWindowBase::DocumentHasFocus() {
     return SUCCEEDED(InvokeByName(document.Get(), L"hasFocus", none, focus.Out())) && IsTrue(focus.Get());
 }
 
+bool HtmlWindowBase::WindowHasFocus() const {
+    const HWND window = Handle();
+    const HWND focus = GetFocus();
+    return window && focus && (focus == window || IsChild(window, focus));
+}
+
 JScriptFromCppInvoker HtmlWindowBase::DocumentInvoker() {
     JScriptFromCppInvoker invoker;
     invoker.SetDocument(GetDocument().Get());

@@ -81,6 +81,8 @@ public:
     // True when the event's object is another browser than the top-level one.
     bool IsFrameEvent(IDispatch* browserObject) const;
     bool DocumentHasFocus();
+    // The keyboard focus of this thread is on the window or one of its descendants (the control's).
+    bool WindowHasFocus() const;
 
     // Page functions on the current document; true when the function was found and ran.
     bool CallJScript(const wchar_t* name, VARIANT* result = nullptr, bool* failed = nullptr);

@@ -2,7 +2,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fixtures = require('./fixtures/page-model.json');
-const { startBrowser, openEditor, calls, clearCalls, check, plainText } = require('./harness');
+const { startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage } = require('./harness');
 
 let browser;
 before(async () => { browser = await startBrowser(); });
@@ -198,6 +198,33 @@ test('undo and redo buttons follow the engine and reach it', async () => {
   await page.evaluate(() => EnableRedoButton(false));
   assert.equal(await disabled('plRedo'), true);
   assert.equal(await page.evaluate(() => OnExternalKeyDown(65, false)), true); // other keys go on
+});
+
+test('keys typed while another window has the focus go on untouched', async () => {
+  const { page, errors } = await checkedEditor();
+  await page.evaluate(() => { EnableUndoButton(true); EnableRedoButton(true); });
+  await page.click('#wid4'); // the caret in the text, where Enter breaks the line, and the list open
+  assert.equal(await visible(page, 'plPopup'), true);
+  const press = (key, ctrl) => page.evaluate(([k, c]) => OnExternalKeyDown(k, c), [key, ctrl]);
+  const keys = [[27, false, 'Escape'], [90, true, 'Ctrl+Z'], [89, true, 'Ctrl+Y'], [13, false, 'Enter']];
+
+  const refocus = await blurPage(page);
+  assert.equal(await page.evaluate(() => document.hasFocus()), false);
+  for (const [key, ctrl, name] of keys) assert.equal(await press(key, ctrl), true, name);
+  assert.deepEqual(await calls(page, 'Undo'), []);
+  assert.deepEqual(await calls(page, 'Redo'), []);
+  assert.equal(await plainText(page), SAMPLE.text);
+  assert.equal(await visible(page, 'plPopup'), true);
+
+  // Back in the editor, the same keys are the page's.
+  await refocus();
+  assert.equal(await page.evaluate(() => document.hasFocus()), true);
+  for (const [key, ctrl, name] of keys) assert.equal(await press(key, ctrl), false, name);
+  assert.equal((await calls(page, 'Undo')).length, 1);
+  assert.equal((await calls(page, 'Redo')).length, 1);
+  assert.equal(await visible(page, 'plPopup'), false);
+  assert.notEqual(await plainText(page), SAMPLE.text); // Enter broke the line
+  assert.deepEqual(errors, []);
 });
 
 test('the waiting screen and the connection warning', async () => {

@@ -71,4 +71,20 @@ function plainText(page) {
   return page.evaluate(() => GetPlainText());
 }
 
-module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText };
+// Another window takes the focus from the page, as document.hasFocus() tells the page: a second tab of
+// its browser comes to the front, and Playwright's focus emulation (which makes every page focused) is
+// off. The returned function gives the focus back.
+async function blurPage(page) {
+  const [other] = await Promise.all([page.waitForEvent('popup'), page.evaluate(() => { window.open('about:blank'); })]);
+  await other.bringToFront();
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  return async () => {
+    await other.close();
+    await page.bringToFront();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await session.detach();
+  };
+}
+
+module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };
