@@ -11,8 +11,8 @@ after(() => browser.close());
 // "Their is a cat.\r\nIt sat." with grammar, spelling and enrichment phrases.
 const SAMPLE = fixtures.building[0];
 
-async function checkedEditor(config) {
-  const editor = await openEditor(browser, { config });
+async function checkedEditor(config, oldBrowser) {
+  const editor = await openEditor(browser, { config, oldBrowser });
   await check(editor.page, SAMPLE.text, SAMPLE.words, SAMPLE.phrases);
   await clearCalls(editor.page);
   return editor;
@@ -324,6 +324,40 @@ test('edit commands keep the text plain', async () => {
   for (const command of ['OnExternalCut', 'OnExternalCopy', 'OnExternalDelete']) {
     assert.deepEqual(await attempt(page, command, [true]), { result: true });
   }
+});
+
+test('edit commands and the browser\'s own paste in Internet Explorer 6 to 8', async () => {
+  const { page, errors } = await checkedEditor({ clipboardText: 'q<i>\r\nr' }, true);
+  const caretAfter = (id, offset) => page.evaluate(([i, o]) => {
+    const range = document.createRange(); // the test's own, not the page's
+    range.setStart(document.getElementById(i).firstChild, o);
+    range.collapse(true);
+    window.__pl.nativeSelection().removeAllRanges();
+    window.__pl.nativeSelection().addRange(range);
+  }, [id, offset]);
+  // Select all through body.createTextRange.
+  assert.equal(await page.evaluate(() => OnExternalSelectAll(true)), false);
+  assert.equal(await page.evaluate(() => String(window.__pl.nativeSelection())), 'Their is a cat.\nIt sat.');
+  // The program's paste and Enter through document.selection and pasteHTML, as text.
+  await caretAfter('wid3', 1);
+  assert.equal(await page.evaluate(() => OnExternalPaste(true, 'x&lt;b&gt;\r\ny')), false);
+  assert.equal(await plainText(page), 'Their is ax<b>\r\ny cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => OnExternalKeyDown(13, false)), false);
+  assert.equal(await plainText(page), 'Their is ax<b>\r\ny\r\n cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => document.getElementById('plCaretMark')), null);
+  // The browser's own paste (the program did not take the keys): window.clipboardData, the default
+  // prevented through window.event.returnValue.
+  await caretAfter('wid1', 5);
+  const pasted = await page.evaluate(() =>
+    document.getElementById('plArea').dispatchEvent(new Event('paste', { bubbles: true, cancelable: true })));
+  assert.equal(pasted, false);
+  assert.deepEqual(await page.evaluate(() => window.__pl.clipboardReads), ['Text']);
+  assert.equal(await plainText(page), 'Theirq<i>\r\nr is ax<b>\r\ny\r\n cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => document.getElementById('plArea').getElementsByTagName('i').length), 0);
+  // Outside the text the browser pastes as usual.
+  await page.evaluate(() => window.__pl.nativeSelection().removeAllRanges());
+  assert.equal(await page.evaluate(() => OnExternalPaste(true, 'z')), true);
+  assert.deepEqual(errors, []);
 });
 
 test('ResetEditor empties a hidden editor for the next text', async () => {

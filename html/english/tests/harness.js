@@ -33,8 +33,9 @@ function startBrowser() {
 }
 
 // A fresh page per call. errors collects page script errors; every request that would leave the
-// machine is refused.
-async function openEditor(browser, { config, viewport } = {}) {
+// machine is refused. oldBrowser gives the page what Internet Explorer 6 to 8 give it instead of the
+// standard calls (see standin.js), so that its branches for them run.
+async function openEditor(browser, { config, viewport, oldBrowser } = {}) {
   const page = await browser.newPage({ viewport: viewport || { width: 880, height: 660 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -43,6 +44,7 @@ async function openEditor(browser, { config, viewport } = {}) {
     if (url.startsWith('file:') || url.startsWith('about:') || url.startsWith('data:')) return route.continue();
     return route.abort();
   });
+  if (oldBrowser) await page.addInitScript(() => { window.__plOldBrowser = true; });
   await page.addInitScript({ path: STANDIN });
   if (config) {
     await page.addInitScript((c) => {
