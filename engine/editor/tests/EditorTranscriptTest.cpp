@@ -47,9 +47,23 @@ std::string GoldenPath() {
     return path;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 std::wstring ActualPath() { return GetModuleFolder(nullptr) + L"editor-transcript.json"; }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }  // ASCII JSON
+
+// A path as the developer's shell names it: Wine's drive Z: is the Linux file system.
+std::string HostPath(std::string path) {
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path.erase(0, 2);
+    return path;
+}
 
 // The server's answer to the check: "The" for "Teh", "an" for "a", and a word of feedback.
 std::wstring CheckAnswer() {
@@ -235,14 +249,21 @@ TEST_F(EditorTranscriptTest, ACheckThatIsSavedAndClosedCallsThePageAsTheGoldenTr
         out << actual;
     }
     std::ifstream in(GoldenPath(), std::ios::binary);
-    ASSERT_TRUE(in) << "no golden transcript at " << GoldenPath() << "; this run's is " << Narrow(ActualPath());
+    ASSERT_TRUE(in) << "no golden transcript at " << HostPath(GoldenPath()) << "; this run's is "
+                    << HostPath(Narrow(ActualPath()));
     std::stringstream bytes;
     bytes << in.rdbuf();
     std::string golden = bytes.str();
     for (size_t at = golden.find("\r\n"); at != std::string::npos; at = golden.find("\r\n", at)) golden.erase(at, 1);
-    EXPECT_EQ(golden, actual) << "The editor's calls into its page changed. If that is meant, copy "
-                              << Narrow(ActualPath()) << " over " << GoldenPath()
-                              << " and run the page tests (html/english/tests/run-tests.sh editor-transcript.test.js).";
+    if (golden == actual) return;
+    const std::vector<std::string> want = Lines(golden), got = Lines(actual);
+    size_t line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line]) ++line;
+    ADD_FAILURE() << "The editor's calls into its page changed, from line " << line + 1 << ":\n  golden: "
+                  << (line < want.size() ? want[line] : "(ends)") << "\n  now:    "
+                  << (line < got.size() ? got[line] : "(ends)") << "\nIf that is meant, copy " << HostPath(Narrow(ActualPath()))
+                  << " over " << HostPath(GoldenPath())
+                  << " and run the page tests (html/english/tests/run-tests.sh editor-transcript.test.js).";
 }
 
 }  // namespace
