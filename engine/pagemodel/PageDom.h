@@ -29,6 +29,8 @@ public:
     virtual size_t ChildCount() const = 0;
     virtual PageNodePtr ChildAt(size_t index) const = 0;  // null when index is out of range
 
+    // Parent and identity let a walk find a node again after the page changed the markup around it. A
+    // document without them still works: its walks find their place from the text area's start.
     // The element that holds this node; null when there is none or the document cannot tell.
     virtual PageNodePtr Parent() const { return nullptr; }
     // The same value for every handle of one node (while a handle is alive), different ones for
