@@ -55,7 +55,8 @@ public:
 
 private:
     PlainTextCursor FindPointer(const PageNodePtr& textArea);
-    // Moves a cursor that stands from characters after the text area's start; keeps the mark.
+    // MoveForwardChars for a cursor that stands `from` characters after the text area's start; a move
+    // that passes characters keeps where the last of them lies.
     bool Move(PlainTextCursor& cursor, int32_t from, int32_t n, int* passed);
 
     bool hasPointer_ = false;
