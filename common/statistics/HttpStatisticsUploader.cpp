@@ -11,7 +11,7 @@ public:
     bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override {
         // Both transports get the header: WinINet from the header text, the kit from the header map,
         // which it empties after every attempt.
-        client_.m_headerText = std::wstring(L"Content-Type: ") + kFormContentType + L"\r\n";
+        client_.SetHeaderText(std::wstring(L"Content-Type: ") + kFormContentType + L"\r\n");
         client_.SetHeader(L"Content-Type", kFormContentType);
         client_.SetRequestName(L"Statistics");
         done_ = std::move(done);
