@@ -2,19 +2,13 @@
 
 #include <vector>
 
-#include "common/services/Log.h"
-
-#ifdef PL_HAVE_HTTP_CLIENT
 #include "common/http/HttpWebClient.h"
-#endif
 
 namespace pl {
 
 namespace {
 
 ServerHttpClientMaker g_maker = nullptr;
-
-#ifdef PL_HAVE_HTTP_CLIENT
 
 class WebClientTransport : public ServerHttpClient {
 public:
@@ -47,36 +41,11 @@ private:
     DoneCallback done_ = nullptr;
 };
 
-#else
-
-// Without the HTTP web client in this build every request fails to open.
-class UnavailableTransport : public ServerHttpClient {
-public:
-    void SetRequestName(const std::wstring&) override {}
-    void SetTimeout(int) override {}
-    void SetHeaderText(const std::wstring&) override {}
-    void SetHeader(const std::wstring&, const std::wstring&) override {}
-    bool PostAsync(const std::wstring&, const std::string&, void*, DoneCallback) override {
-        LogMessage(LogError, LogLogic, L"No HTTP client in this build");
-        return false;
-    }
-    bool Post(const std::wstring&, const std::string&) override { return false; }
-    void Abort() override {}
-    int Result() const override { return kServerTransferOpenFailed; }
-    std::wstring ResponseText() const override { return std::wstring(); }
-};
-
-#endif
-
 }  // namespace
 
 std::unique_ptr<ServerHttpClient> CreateServerHttpClient() {
     if (g_maker) return g_maker();
-#ifdef PL_HAVE_HTTP_CLIENT
     return std::unique_ptr<ServerHttpClient>(new WebClientTransport());
-#else
-    return std::unique_ptr<ServerHttpClient>(new UnavailableTransport());
-#endif
 }
 
 void SetServerHttpClientMaker(ServerHttpClientMaker maker) { g_maker = maker; }

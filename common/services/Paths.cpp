@@ -17,6 +17,19 @@ const GUID kLocalAppDataLowFolderId = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 
 
 ProtectedModeProbe volatile g_probe = nullptr;
 
+int RunShellFileOperation(SHFILEOPSTRUCTW* operation) { return SHFileOperationW(operation); }
+
+ShellFileOperation volatile g_shellFileOperation = nullptr;
+
+int ShellFileOperationNow(SHFILEOPSTRUCTW* operation) {
+    const ShellFileOperation run = g_shellFileOperation;
+    return run ? run(operation) : RunShellFileOperation(operation);
+}
+
+// This runs inside the browser: the shell must neither ask the user anything nor show its errors (a
+// copy that fails leaves the pages missing, which the windows survive).
+const FILEOP_FLAGS kQuietShellFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+
 bool IsDirectory(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -60,19 +73,18 @@ void RefreshFolderCopy(const std::wstring& copy, const std::wstring& source) {
         SHFILEOPSTRUCTW remove = {};
         remove.wFunc = FO_DELETE;
         remove.pFrom = copyWithoutSlash;
-        remove.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-        SHFileOperationW(&remove);
+        remove.fFlags = kQuietShellFlags;
+        ShellFileOperationNow(&remove);
     }
     // With the copy folder in place the shell copies into it whatever the source holds; a missing one
-    // it may take for the name of a single file to copy. This runs inside the browser: the shell must not
-    // ask the user anything either.
+    // it may take for the name of a single file to copy.
     CreateFolderPath(copy.substr(0, copy.size() - 1));
     SHFILEOPSTRUCTW copyOp = {};
     copyOp.wFunc = FO_COPY;
     copyOp.pFrom = sourceContent;
     copyOp.pTo = copyFolder;
-    copyOp.fFlags = FOF_SILENT | FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION;
-    SHFileOperationW(&copyOp);
+    copyOp.fFlags = kQuietShellFlags | FOF_NOCONFIRMMKDIR;
+    ShellFileOperationNow(&copyOp);
 }
 
 }  // namespace
@@ -93,6 +105,12 @@ ProtectedModeProbe SetProtectedModeProbe(ProtectedModeProbe probe) {
     void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_probe),
                                                 reinterpret_cast<void*>(probe));
     return previous ? reinterpret_cast<ProtectedModeProbe>(previous) : &QueryIEProtectedMode;
+}
+
+ShellFileOperation SetShellFileOperationForTesting(ShellFileOperation operation) {
+    void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_shellFileOperation),
+                                                reinterpret_cast<void*>(operation));
+    return previous ? reinterpret_cast<ShellFileOperation>(previous) : &RunShellFileOperation;
 }
 
 bool IsIEProtectedMode() {
