@@ -13,8 +13,8 @@ ServerHttpClientMaker g_maker = nullptr;
 class WebClientTransport : public ServerHttpClient {
 public:
     void SetRequestName(const std::wstring& name) override { client_.SetRequestName(name); }
-    void SetTimeout(int milliseconds) override { client_.m_timeout = milliseconds; }
-    void SetHeaderText(const std::wstring& headers) override { client_.m_headerText = headers; }
+    void SetTimeout(int milliseconds) override { client_.SetTimeout(milliseconds); }
+    void SetHeaderText(const std::wstring& headers) override { client_.SetHeaderText(headers); }
     void SetHeader(const std::wstring& name, const std::wstring& value) override { client_.SetHeader(name, value); }
 
     bool PostAsync(const std::wstring& url, const std::string& body, void* context, DoneCallback done) override {
@@ -27,7 +27,7 @@ public:
         return client_.Post(url, body.data(), static_cast<DWORD>(body.size()));
     }
     void Abort() override { client_.Abort(false, 0); }
-    int Result() const override { return static_cast<int>(client_.m_result); }
+    int Result() const override { return static_cast<int>(client_.Result()); }
     std::wstring ResponseText() const override { return client_.GetResponseText(); }
 
 private:
