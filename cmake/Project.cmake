@@ -157,10 +157,16 @@ function(pl_fuzz name)
   set_tests_properties(native.fuzz.${name} PROPERTIES TIMEOUT 300 LABELS "native;fuzz")
 endfunction()
 
-# pl_deliverable(name OUTPUT file TYPE EXE|GUI_EXE|DLL SOURCES ... [LIBS ...] [DEF file])
-#   One of the shipped programs or libraries, with its final file name.
+# pl_deliverable(name OUTPUT file TYPE EXE|GUI_EXE|DLL SOURCES ... [LIBS ...] [DEF file] [HOOK])
+#   One of the shipped programs or libraries, with its final file name. Tests use the build's own file in
+#   bin/, debug information and all; what ships is ship/<file>, stripped, which names its debug file
+#   debug/<file>.debug (kept in this build folder, for symbolised crash reports) by a gnu-debuglink.
+#   `cmake --install` lays the shipped files out (tools/install.sh).
+#   HOOK: a library that the system maps into other programs. It is linked with the win32 thread-model
+#   runtime, so that nothing but its DllMain runs there at attach: the posix one brings winpthreads, whose
+#   TLS callback adds a vectored exception handler and sees every thread of the host.
 function(pl_deliverable name)
-  cmake_parse_arguments(A "" "OUTPUT;TYPE;DEF" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "HOOK" "OUTPUT;TYPE;DEF" "SOURCES;LIBS" ${ARGN})
   if(A_TYPE STREQUAL "DLL")
     add_library(${name} SHARED ${A_SOURCES})
     set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll")
@@ -174,11 +180,33 @@ function(pl_deliverable name)
       set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
     endif()
   endif()
+  if(A_HOOK)
+    find_program(PL_WIN32_THREADS_CXX_PATH ${PL_WIN32_THREADS_CXX})
+    if(NOT PL_WIN32_THREADS_CXX_PATH)
+      message(FATAL_ERROR "${PL_WIN32_THREADS_CXX} not found: tools/setup.sh installs it for the hook libraries")
+    endif()
+    set_target_properties(${name} PROPERTIES
+      CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/link-with-win32-threads.sh;${PL_WIN32_THREADS_CXX_PATH}")
+  endif()
   pl_link_xpcompat(${name})
   get_filename_component(base ${A_OUTPUT} NAME_WE)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${base})
   target_link_libraries(${name} PRIVATE pl_options ${A_LIBS})
   set_property(GLOBAL APPEND PROPERTY PL_DELIVERABLES ${name})
+  if(A_HOOK)
+    set_property(GLOBAL APPEND PROPERTY PL_HOOK_DELIVERABLES ${name})
+  endif()
+
+  set(ship ${CMAKE_BINARY_DIR}/ship)
+  set(debug ${CMAKE_BINARY_DIR}/debug)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ship} ${debug}
+    COMMAND ${PL_OBJCOPY} --only-keep-debug $<TARGET_FILE:${name}> ${debug}/${A_OUTPUT}.debug
+    COMMAND ${PL_OBJCOPY} --strip-all --add-gnu-debuglink=${debug}/${A_OUTPUT}.debug
+            $<TARGET_FILE:${name}> ${ship}/${A_OUTPUT}
+    COMMENT "Stripping ${A_OUTPUT}"
+    VERBATIM)
+  install(PROGRAMS ${ship}/${A_OUTPUT} DESTINATION .)
 endfunction()
 
 # pl_test_module(name TYPE EXE|GUI_EXE|DLL SOURCES ... [LIBS ...] [DEF file] [UNICODE])

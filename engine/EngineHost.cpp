@@ -1,13 +1,9 @@
 #include "engine/EngineHost.h"
 
-#include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
-
-#ifdef PL_HAVE_STATISTICS_CLIENT
 #include "common/statistics/StatisticsClient.h"
-#endif
 
 namespace pl {
 
@@ -26,13 +22,7 @@ void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstrin
     ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
 }
 
-void EngineHost::AddStatistic(const std::wstring& eventText) {
-#ifdef PL_HAVE_STATISTICS_CLIENT
-    ::AddStatistic(eventText.c_str());
-#else
-    LogMessage(LogDebug, LogStatistics, L"Statistic event '%s'", eventText.c_str());
-#endif
-}
+void EngineHost::AddStatistic(const std::wstring& eventText) { ::AddStatistic(eventText.c_str()); }
 
 HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
 

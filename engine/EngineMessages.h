@@ -5,6 +5,9 @@
 
 namespace pl {
 
+// The class of the hidden engine window.
+constexpr wchar_t kEngineWindowClass[] = L"PLEngineSenderWnd";
+
 enum EngineMessage : UINT {
     WM_PL_REQUEST_STARTED = WM_USER + 109,    // 1133, to the resident window
     WM_PL_REQUEST_FINISHED = WM_USER + 110,   // 1134, to the resident window
@@ -34,6 +37,16 @@ enum EngineMessage : UINT {
     WM_PL_CHECK_NEXT_DOC_TEXT = WM_USER + 182,  // 1206
     WM_PL_SERVER_RESPONSE = WM_USER + 210,    // 1234
 };
+
+// WM_PL_SERVER_RESPONSE: wParam success (0 or 1), lParam the status letter. To the engine's own window
+// the session adds the generation of its request in the bits above the success flag: an answer still
+// queued for a request that was reset in the meantime must never be taken for the answer of the next
+// one. Other callback windows get the plain flag, and generation 0 means an untagged answer.
+inline WPARAM ServerResponseWParam(bool success, unsigned generation) {
+    return static_cast<WPARAM>(generation) << 1 | (success ? 1u : 0u);
+}
+inline bool ServerResponseSuccess(WPARAM wParam) { return (wParam & 1u) != 0; }
+inline unsigned ServerResponseGeneration(WPARAM wParam) { return static_cast<unsigned>(wParam >> 1); }
 
 // What the editor and the page hand over with WM_PL_NOTIFY_WORD_DATA (wParam; lParam is the word id).
 struct WordDataRecord {

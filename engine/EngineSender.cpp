@@ -12,7 +12,17 @@ namespace pl {
 
 namespace {
 
-const wchar_t kEngineWindowClass[] = L"PLEngineSenderWnd";
+// Holds the initializing flag for the profile query and its dialog, also when something throws.
+class InitializingScope {
+public:
+    explicit InitializingScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~InitializingScope() { flag_ = false; }
+    InitializingScope(const InitializingScope&) = delete;
+    InitializingScope& operator=(const InitializingScope&) = delete;
+
+private:
+    bool& flag_;
+};
 
 std::vector<std::wstring> ToWideList(const std::vector<std::u16string>& texts) {
     std::vector<std::wstring> wide;
@@ -41,7 +51,13 @@ void CheckRequestSession::PostToResident(UINT message) {
     if (resident) PostMessageW(resident, message, requestTag_, 0);
 }
 
+void CheckRequestSession::NextGeneration() {
+    generation_ = (generation_ + 1) & 0x7FFFFFFFu;  // fits beside the success flag in wParam
+    if (generation_ == 0) generation_ = 1;          // 0 stands for an untagged answer
+}
+
 void CheckRequestSession::Reset(bool clearWordIds) {
+    NextGeneration();
     core_.Reset(clearWordIds);
     if (client_) client_->AnswerEntries().clear();
     if (requestStarted_) {
@@ -82,7 +98,10 @@ void CheckRequestSession::OnQuerySentenceDone(bool, char16_t letter) {
         core_.ApplyAnswer();
     }
     if (callbackWindow_ != engineWindow_ && answeredElsewhere_) answeredElsewhere_(owner_);
-    if (callbackWindow_) PostMessageW(callbackWindow_, WM_PL_SERVER_RESPONSE, success ? 1 : 0, static_cast<LPARAM>(letter));
+    if (callbackWindow_) {
+        const WPARAM wParam = ServerResponseWParam(success, callbackWindow_ == engineWindow_ ? generation_ : 0);
+        PostMessageW(callbackWindow_, WM_PL_SERVER_RESPONSE, wParam, static_cast<LPARAM>(letter));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -99,13 +118,17 @@ PLEngineSender::~PLEngineSender() {
 bool PLEngineSender::CreateEngineWindow() {
     if (Handle()) return true;
     if (!RegisterWindowClass(kEngineWindowClass)) return false;
-    return Create(kEngineWindowClass, L"", 0) != nullptr;
+    if (!Create(kEngineWindowClass, L"", 0)) return false;
+    postedFilter_.reset(new PostedPointerMessageFilter());
+    return true;
 }
+
+void PLEngineSender::OnFinalMessage(HWND) { postedFilter_.reset(); }
 
 HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPosition, bool isOriginal,
                                          HWND callbackWindow, LONG* isSent) {
     if (isSent) *isSent = 0;
-    if (busy_) return S_FALSE;
+    if (IsBusy()) return S_FALSE;
     if (!Handle()) {
         if (!CreateEngineWindow()) return E_FAIL;
         windowCreated_ = true;
@@ -145,17 +168,23 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
 }
 
 bool PLEngineSender::EnsureProfiles() {
+    // Asked again from inside the dialog's modal loop: the query under way answers for both.
+    if (initializing_) return false;
     cachedProfiles_ = LoadStoredProfiles();
     if (!cachedProfiles_.empty()) {
         client_.SetProfiles(cachedProfiles_);
         return true;
     }
-    profilesAnswered_ = false;
-    client_.QueryProfiles(&PLEngineSender::ProfilesDone, this);
-    // A query that failed to open has already completed; only a query under way needs the dialog.
-    if (!profilesAnswered_) ShowInitializingDialog();
-    const bool stillRunning = client_.IsProfileQueryRunning();
-    client_.AbortTransfer();
+    bool stillRunning = false;
+    {
+        const InitializingScope scope(initializing_);
+        profilesAnswered_ = false;
+        client_.QueryProfiles(&PLEngineSender::ProfilesDone, this);
+        // A query that failed to open has already completed; only a query under way needs the dialog.
+        if (!profilesAnswered_) ShowInitializingDialog();
+        stillRunning = client_.IsProfileQueryRunning();
+        client_.AbortProfileQuery();
+    }
     if (stillRunning) lastInitStatus_ = status::kCancelled;
     if (!cachedProfiles_.empty()) return true;
     ShowInitializationFailure();
@@ -234,7 +263,7 @@ void PLEngineSender::OnProfilesReceived(bool success, char16_t letter) {
 
 void PLEngineSender::ResetRequest() {
     if (busy_) {
-        client_.AbortTransfer();
+        client_.AbortSentenceTransfer();
         busy_ = false;
     }
     if (Handle() && windowCreated_) {
@@ -244,9 +273,14 @@ void PLEngineSender::ResetRequest() {
     session_.Reset(true);
 }
 
-void PLEngineSender::OnServerResponse(bool success, char16_t letter) {
-    // An answer of a request that was reset in the meantime has nobody left to apply it to.
+void PLEngineSender::OnServerResponse(bool success, char16_t letter, unsigned generation) {
+    // An answer of a request that was reset in the meantime has nobody left to apply it to, also when
+    // a new request runs by the time it is handled.
     if (!busy_) return;
+    if (generation != 0 && generation != session_.Generation()) {
+        LogMessage(LogDebug, LogLogic, L"An answer of an earlier request is dropped");
+        return;
+    }
     busy_ = false;
     OnCheckResult(success, letter);
 }
@@ -285,12 +319,16 @@ bool PLEngineSender::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
         result = session_.Core().GetPhraseLanguageType(static_cast<int32_t>(lParam));
         return true;
     case WM_PL_PHRASE_SUGGESTION_CODE: {
+        if (!AcceptPointerMessage(message)) {
+            result = -1;  // no code, as for an unknown phrase
+            return true;
+        }
         const wchar_t* suggestion = reinterpret_cast<const wchar_t*>(wParam);
         result = session_.Core().GetSuggestionCode(static_cast<int32_t>(lParam), ToU16(suggestion ? suggestion : L""));
         return true;
     }
     case WM_PL_SERVER_RESPONSE:
-        OnServerResponse(wParam != 0, static_cast<char16_t>(lParam));
+        OnServerResponse(ServerResponseSuccess(wParam), static_cast<char16_t>(lParam), ServerResponseGeneration(wParam));
         result = 0;
         return true;
     default:

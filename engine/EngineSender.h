@@ -6,11 +6,13 @@
 #include <oaidl.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/framework/ComHolders.h"
 #include "common/framework/Window.h"
+#include "engine/PointerMessages.h"
 #include "engine/ServerRequestClient.h"
 #include "engine/core/CheckSession.h"
 #include "engine/core/ServerProtocol.h"
@@ -42,6 +44,8 @@ public:
     const std::vector<WordIdRecord>& WordIds() const { return core_.WordIds(); }
     char16_t StatusLetter() const { return status_; }
     bool IsRequestStarted() const { return requestStarted_; }
+    // Changes with every request and every reset; the answer to the engine window carries it.
+    unsigned Generation() const { return generation_; }
     // The answer succeeded: its letter is 'e', 'l' or 't'.
     bool IsSucceeded() const { return IsSuccessLetter(status_); }
     CheckSession& Core() { return core_; }
@@ -50,6 +54,7 @@ public:
 private:
     static void SentenceDone(bool success, char16_t letter, int zero, void* context);
     void PostToResident(UINT message);
+    void NextGeneration();
 
     CheckSession core_;
     CServerRequestClient* client_ = nullptr;
@@ -58,6 +63,7 @@ private:
     HWND callbackWindow_ = nullptr;
     WPARAM requestTag_ = 0;
     bool requestStarted_ = false;
+    unsigned generation_ = 1;
     HWND engineWindow_ = nullptr;
     void (*answeredElsewhere_)(void*) = nullptr;
     void* owner_ = nullptr;
@@ -76,12 +82,14 @@ public:
     bool EnsureProfiles();
     void OnProfilesReceived(bool success, char16_t letter);
     void ResetRequest();
-    void OnServerResponse(bool success, char16_t letter);
+    // generation: the request the answer belongs to (0 for an answer without one).
+    void OnServerResponse(bool success, char16_t letter, unsigned generation);
     void OnNotifyLink(WPARAM flag, LPARAM phraseId);
 
     void GetWordIds(std::vector<WordIdRecord>& ids) const { ids = session_.WordIds(); }
     bool IsCheckSucceeded() const { return ShowStatusMessage(session_.StatusLetter()); }
-    bool IsBusy() const { return busy_; }
+    // A request is outstanding, or the profiles are being asked for before one.
+    bool IsBusy() const { return busy_ || initializing_; }
     char16_t LastInitStatus() const { return lastInitStatus_; }
 
     // The option lists of a phrase as the editor takes them: arrays of VARIANT holding VT_BSTR.
@@ -96,6 +104,7 @@ public:
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnFinalMessage(HWND window) override;
 
     virtual void OnCheckResult(bool success, char16_t letter) = 0;
     virtual void SetContextMenuData(ContextMenuArrays& arrays) = 0;
@@ -113,7 +122,11 @@ private:
     ProfileVector cachedProfiles_;
     char16_t lastInitStatus_ = u't';
     bool busy_ = false;
+    // The profile query behind dialog 105 runs: its modal loop dispatches messages, and a check or a
+    // profile query started from there would nest a second query and a second dialog.
+    bool initializing_ = false;
     bool windowCreated_ = false;
+    std::unique_ptr<PostedPointerMessageFilter> postedFilter_;  // while the engine window exists
     HWND initializingDialog_ = nullptr;  // dialog 105 while it is open
     bool profilesAnswered_ = false;      // the profile query of the open dialog has completed
 };

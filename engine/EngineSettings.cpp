@@ -1,19 +1,17 @@
 #include "engine/EngineSettings.h"
 
-#include <cwctype>
+#include "engine/core/CharClass.h"
 
 namespace pl {
 
 namespace {
 
-std::u16string Lower(const std::u16string& text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) c = static_cast<char16_t>(towlower(static_cast<wint_t>(c)));
-    return lower;
-}
-
+// The stored names are lowered by the rule the profile mirror lowers the server's names with. The C
+// library's rule depends on the locale and leaves letters such as the capital E acute as they are: a
+// name holding one would then be missed among the stored names, and every refresh would write it and
+// delete it in turn.
 void AddLowerName(DWORD, const wchar_t* name, void* names) {
-    static_cast<std::set<std::u16string>*>(names)->insert(Lower(ToU16(name)));
+    static_cast<std::set<std::u16string>*>(names)->insert(ToLowerText(ToU16(name)));
 }
 
 }  // namespace
@@ -41,6 +39,7 @@ std::set<std::u16string> ReadStoredProfileNames() {
 }
 
 bool StoreProfile(const ServerProfile& profile) {
+    if (profile.name.empty()) return false;  // an empty value name is the key's default value
     if (!CreateRegistrySubKey(HKEY_CURRENT_USER, kProductKey, L"Profiles")) return false;
     return StoreRegistryDword(HKEY_CURRENT_USER, kProfilesKey, ToWide(profile.name).c_str(),
                               static_cast<DWORD>(profile.number));

@@ -20,7 +20,8 @@ bool ReadSendTextInUtf8();
 ProfileVector LoadStoredProfiles();
 // The lower-case names of the REG_DWORD values under the profiles key.
 std::set<std::u16string> ReadStoredProfileNames();
-// Creates the profiles key when missing and writes the value; false when it could not.
+// Creates the profiles key when missing and writes the value; false when it could not, and for an
+// empty name, which would be the key's default value.
 bool StoreProfile(const ServerProfile& profile);
 bool DeleteStoredProfile(const std::u16string& lowerName);
 

@@ -66,11 +66,14 @@ void CEnrichment::ReownEditor(HWND parent) {
 HRESULT CEnrichment::CheckTextCore(HWND parent, HWND notify, const std::wstring& text, LONG isEditorMultiLine) {
     EngineHost& host = CurrentEngineHost();
     if (editor_) {
-        ReownEditor(parent);
         host.ActivateRootWindow(editor_->EditorWindow());
         raiseCounter_ = 0;
         if (Handle()) SetTimer(Handle(), kRaiseTimerId, kRaiseTimerMs, nullptr);
     }
+    // Refused before anything of the check still running is touched: its parent and notify windows,
+    // its word cache, its sent flag and its client words are what its answer needs to reach the page.
+    if (RefusedAsBusy(text)) return S_FALSE;
+    if (editor_) ReownEditor(parent);
     if (parent_ && parent_ != parent) return E_ABORT;
     notify_ = notify;
     parent_ = parent;
@@ -97,8 +100,13 @@ HRESULT CEnrichment::CheckTextCore(HWND parent, HWND notify, const std::wstring&
     return CreateEditor(parent_, text, isEditorMultiLine, text == kInitHiddenText);
 }
 
+// The special texts start no request, so a request in flight never refuses them.
+bool CEnrichment::RefusedAsBusy(const std::wstring& text) const { return !IsSpecialText(text) && IsBusy(); }
+
 // SendTextToServer and, with an editor, the waiting animation, the text and the word ids.
 HRESULT CEnrichment::StartCheck(const std::wstring& text) {
+    // After Reset the engine window is gone; the answer needs it back before the request names it.
+    if (!CreateEngineWindow()) return E_FAIL;
     const HRESULT hr = PLEngineSender::SendTextToServer(ToU16(text), 0, true, Handle(), &sent_);
     if (hr != S_OK) return hr;
     if (editor_) {
@@ -114,7 +122,8 @@ HRESULT CEnrichment::CreateEditor(HWND parent, const std::wstring& text, LONG is
     pendingText_ = text;
     pageReady_ = false;
     EngineEditor* created = nullptr;
-    HRESULT hr = CreateEngineEditor(&created);
+    HRESULT hr = CreateEngineWindow() ? S_OK : E_FAIL;  // the editor reports to it
+    if (SUCCEEDED(hr)) hr = CreateEngineEditor(&created);
     if (SUCCEEDED(hr) && !created) hr = E_POINTER;
     if (SUCCEEDED(hr)) {
         editor_ = ComPtr<EngineEditor>::Adopt(created);
@@ -148,6 +157,7 @@ int CEnrichment::AddClientWord(const wchar_t* wordText, int startPosition, void*
 
 STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
     return GuardCom(L"CEnrichment::CheckNewText", [&]() -> HRESULT {
+        if (IsBusy()) return S_FALSE;
         ClearUndoHistory();
         ClearWordCaches();
         sent_ = 0;
@@ -160,8 +170,9 @@ STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
 
 STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::LoadTextWithEvents", [&]() -> HRESULT {
-        notify_ = HandleFrom(hNotifyWnd);
         const std::wstring text = FromBstr(plainText);
+        if (text != kShowSampleText && IsBusy()) return S_FALSE;  // before the notify window changes
+        notify_ = HandleFrom(hNotifyWnd);
         if (text != kShowSampleText) {
             const HRESULT hr = CheckNewText(plainText);
             if (hr != S_OK) return hr;
@@ -494,9 +505,15 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 0;
         return true;
     case WM_PL_RECHECK_TEXT:
-        result = OnRecheck(reinterpret_cast<const wchar_t*>(wParam), static_cast<int>(lParam));
+        result = AcceptPointerMessage(message)
+                     ? OnRecheck(reinterpret_cast<const wchar_t*>(wParam), static_cast<int>(lParam))
+                     : 0;
         return true;
     case WM_PL_NOTIFY_WORD_DATA: {
+        if (!AcceptPointerMessage(message)) {
+            result = 0;
+            return true;
+        }
         const WordDataRecord* record = reinterpret_cast<const WordDataRecord*>(wParam);
         WordPosition& entry = wordPositions_[static_cast<UINT>(lParam)];
         entry.hasText = record && record->wordText;

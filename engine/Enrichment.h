@@ -81,6 +81,7 @@ private:
     };
 
     HRESULT CheckTextCore(HWND parent, HWND notify, const std::wstring& text, LONG isEditorMultiLine);
+    bool RefusedAsBusy(const std::wstring& text) const;
     HRESULT StartCheck(const std::wstring& text);
     HRESULT CreateEditor(HWND parent, const std::wstring& text, LONG isEditorMultiLine, bool hidden);
     void ClearUndoHistory();

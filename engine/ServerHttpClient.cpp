@@ -2,11 +2,7 @@
 
 #include <vector>
 
-#include "common/services/Log.h"
-
-#ifdef PL_HAVE_HTTP_CLIENT
 #include "common/http/HttpWebClient.h"
-#endif
 
 namespace pl {
 
@@ -14,13 +10,11 @@ namespace {
 
 ServerHttpClientMaker g_maker = nullptr;
 
-#ifdef PL_HAVE_HTTP_CLIENT
-
 class WebClientTransport : public ServerHttpClient {
 public:
     void SetRequestName(const std::wstring& name) override { client_.SetRequestName(name); }
-    void SetTimeout(int milliseconds) override { client_.m_timeout = milliseconds; }
-    void SetHeaderText(const std::wstring& headers) override { client_.m_headerText = headers; }
+    void SetTimeout(int milliseconds) override { client_.SetTimeout(milliseconds); }
+    void SetHeaderText(const std::wstring& headers) override { client_.SetHeaderText(headers); }
     void SetHeader(const std::wstring& name, const std::wstring& value) override { client_.SetHeader(name, value); }
 
     bool PostAsync(const std::wstring& url, const std::string& body, void* context, DoneCallback done) override {
@@ -33,7 +27,7 @@ public:
         return client_.Post(url, body.data(), static_cast<DWORD>(body.size()));
     }
     void Abort() override { client_.Abort(false, 0); }
-    int Result() const override { return static_cast<int>(client_.m_result); }
+    int Result() const override { return static_cast<int>(client_.Result()); }
     std::wstring ResponseText() const override { return client_.GetResponseText(); }
 
 private:
@@ -47,36 +41,11 @@ private:
     DoneCallback done_ = nullptr;
 };
 
-#else
-
-// Without the HTTP web client in this build every request fails to open.
-class UnavailableTransport : public ServerHttpClient {
-public:
-    void SetRequestName(const std::wstring&) override {}
-    void SetTimeout(int) override {}
-    void SetHeaderText(const std::wstring&) override {}
-    void SetHeader(const std::wstring&, const std::wstring&) override {}
-    bool PostAsync(const std::wstring&, const std::string&, void*, DoneCallback) override {
-        LogMessage(LogError, LogLogic, L"No HTTP client in this build");
-        return false;
-    }
-    bool Post(const std::wstring&, const std::string&) override { return false; }
-    void Abort() override {}
-    int Result() const override { return kServerTransferOpenFailed; }
-    std::wstring ResponseText() const override { return std::wstring(); }
-};
-
-#endif
-
 }  // namespace
 
 std::unique_ptr<ServerHttpClient> CreateServerHttpClient() {
     if (g_maker) return g_maker();
-#ifdef PL_HAVE_HTTP_CLIENT
     return std::unique_ptr<ServerHttpClient>(new WebClientTransport());
-#else
-    return std::unique_ptr<ServerHttpClient>(new UnavailableTransport());
-#endif
 }
 
 void SetServerHttpClientMaker(ServerHttpClientMaker maker) { g_maker = maker; }

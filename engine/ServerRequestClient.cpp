@@ -27,10 +27,11 @@ std::string ToBytes(RequestLetter letter, const std::u16string& body, bool utf8)
 }  // namespace
 
 CServerRequestClient::CServerRequestClient()
-    : http_(CreateServerHttpClient()), analyzeHttp_(CreateServerHttpClient()) {}
+    : http_(CreateServerHttpClient()), profileHttp_(CreateServerHttpClient()), analyzeHttp_(CreateServerHttpClient()) {}
 
 CServerRequestClient::~CServerRequestClient() {
     if (http_) http_->Abort();
+    if (profileHttp_) profileHttp_->Abort();
     if (analyzeHttp_) analyzeHttp_->Abort();
 }
 
@@ -90,14 +91,14 @@ void CServerRequestClient::QuerySentence(const std::u16string& text, int profile
 void CServerRequestClient::QueryProfiles(ProfilesCompletion completion, void* userData) {
     const std::wstring url = BuildServerUrl();
     const std::u16string body = BuildQueryProfilesBody(ToU16(userId_));
-    PrepareRequest(*http_, L"QueryProfiles");
+    PrepareRequest(*profileHttp_, L"QueryProfiles");
     profilesCompletion_ = completion;
     profilesUserData_ = userData;
     profileQueryRunning_ = true;
-    if (!http_->PostAsync(url, ToBytes(RequestLetter::QueryProfiles, body, false), this, &ProfilesDoneThunk)) {
+    if (!profileHttp_->PostAsync(url, ToBytes(RequestLetter::QueryProfiles, body, false), this, &ProfilesDoneThunk)) {
         LogMessage(LogError, LogLogic, L"[QueryProfiles] The request to '%s' could not be opened (result %d)",
-                   url.c_str(), http_->Result());
-        const int result = http_->Result();
+                   url.c_str(), profileHttp_->Result());
+        const int result = profileHttp_->Result();
         // An open failure is a failed transfer ('n'), never a cancel: 7 is only given for an abort.
         OnQueryProfilesDone(result != kServerTransferOk && result != kServerTransferAborted ? result
                                                                                              : kServerTransferOpenFailed,
@@ -113,9 +114,16 @@ std::u16string CServerRequestClient::QueryAnalyze(const std::u16string& analyzeT
     return ToU16(analyzeHttp_->ResponseText());
 }
 
-void CServerRequestClient::AbortTransfer() {
-    http_->Abort();
+void CServerRequestClient::AbortSentenceTransfer() { http_->Abort(); }
+
+void CServerRequestClient::AbortProfileQuery() {
+    profileHttp_->Abort();
     profileQueryRunning_ = false;
+}
+
+void CServerRequestClient::AbortTransfer() {
+    AbortSentenceTransfer();
+    AbortProfileQuery();
 }
 
 char16_t CServerRequestClient::ParseStatusLetter(const std::u16string& text) {
@@ -155,7 +163,7 @@ void CServerRequestClient::DeliverSentence(bool success, char16_t letter) {
 void CServerRequestClient::OnQueryProfilesDone(int transferResult, bool parseList) {
     profileQueryRunning_ = false;
     const std::u16string answer =
-        transferResult == kTransferOk ? ToU16(http_->ResponseText()) : std::u16string();
+        transferResult == kTransferOk ? ToU16(profileHttp_->ResponseText()) : std::u16string();
     const ProfilesReply reply = ParseQueryProfilesReply(transferResult, answer, parseList);
     statusLine_ = reply.statusLine;
     switch (reply.diagnostic) {

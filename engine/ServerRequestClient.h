@@ -38,13 +38,18 @@ public:
     // Starts the request 'v'. The completion follows once, on this thread, also when the request could
     // not even be opened (as a failed transfer, letter 'n'), unless the transfer is aborted first.
     void QuerySentence(const std::u16string& text, int profileNumber, SentenceCompletion completion, void* context);
-    // Starts the request 'l'; the completion follows as for QuerySentence.
+    // Starts the request 'l'; the completion follows as for QuerySentence. It runs on an HTTP client of
+    // its own, so a QuerySentence transfer in flight goes on undisturbed (the check waiting for it
+    // would otherwise never end).
     void QueryProfiles(ProfilesCompletion completion, void* userData);
     // The request 'a', on the calling thread; empty when the transfer failed. It runs on an HTTP client
     // of its own, so a QuerySentence transfer in flight goes on undisturbed.
     std::u16string QueryAnalyze(const std::u16string& analyzeText);
 
-    // Ends the QuerySentence or QueryProfiles transfer without waiting; no completion follows.
+    // End the QuerySentence or the QueryProfiles transfer, or both, without waiting; no completion
+    // follows.
+    void AbortSentenceTransfer();
+    void AbortProfileQuery();
     void AbortTransfer();
     bool IsProfileQueryRunning() const { return profileQueryRunning_; }
 
@@ -75,6 +80,7 @@ private:
     std::vector<SentenceResultEntry> entries_;
     std::u16string statusLine_;
     std::unique_ptr<ServerHttpClient> http_;
+    std::unique_ptr<ServerHttpClient> profileHttp_;
     std::unique_ptr<ServerHttpClient> analyzeHttp_;
     ProfilesCompletion profilesCompletion_ = nullptr;
     void* profilesUserData_ = nullptr;

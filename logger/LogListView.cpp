@@ -108,14 +108,7 @@ void EraseAlternateRows(HWND list, HDC dc) {
     DeleteObject(odd);
 }
 
-}  // namespace
-
-COLORREF RowBackground(int index) {
-    const COLORREF window = GetSysColor(COLOR_WINDOW);
-    return index % 2 ? static_cast<COLORREF>(pl::ScaleColor(window, 95)) : window;
-}
-
-LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             PaintAlternateRows(list, wParam, lParam);
@@ -137,6 +130,21 @@ LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LP
         }
     }
     return CallOriginal(list, message, wParam, lParam);
+}
+
+}  // namespace
+
+COLORREF RowBackground(int index) {
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    return index % 2 ? static_cast<COLORREF>(pl::ScaleColor(window, 95)) : window;
+}
+
+LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return HandleListMessage(list, message, wParam, lParam);
+    } catch (...) {
+        return 0;  // no exception may unwind through the system's frames
+    }
 }
 
 HWND CreateLogListView(HWND parent, const std::vector<int>* widths) {

@@ -3,8 +3,6 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <new>
-
 #include "logger/LogFiles.h"
 #include "logger/LogListView.h"
 #include "logger/ProcessNames.h"
@@ -86,6 +84,15 @@ bool LoggerWindow::InitInstance(int showCommand) {
 }
 
 LRESULT CALLBACK LoggerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        return Dispatch(window, message, wParam, lParam);
+    } catch (...) {
+        // No exception may unwind through the system's frames; the message counts as not handled.
+        return 0;
+    }
+}
+
+LRESULT LoggerWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         LoggerWindow* self =
             static_cast<LoggerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -138,8 +145,9 @@ LRESULT LoggerWindow::OnCopyData(const COPYDATASTRUCT* packet) {
             rows_.Build(fields, GetProcessNameById(pl::RecordProcessId(fields)));
         pl::WriteLogRecord(log_, row);
         if (list_) InsertLogRow(list_, row);
-    } catch (const std::bad_alloc&) {
-        // A record too large to hold is lost; the sender must not see an exception cross its send.
+    } catch (...) {
+        // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a
+        // log line would come back here as a record. The sender must not see an exception cross its send.
         return 0;
     }
     return 1;

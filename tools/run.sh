@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, lays the programs out as an installation (programs,
-# html\english pages, settings.ini) under $PL_BUILD_DIR/install, prepares the Wine prefix with its
-# virtual desktop (on $DISPLAY, or on a private Xvfb when there is none), registers the COM servers,
-# starts the stand-in language server on 127.0.0.1 and then the tray program. It runs until the tray
-# program ends (or Ctrl+C), and stops the stand-in server and Wine afterwards.
+# The main job: installs what is missing, builds, lays the programs out as an installation under
+# $PL_BUILD_DIR/install (tools/install.sh: the stripped programs and the html\english pages; then
+# settings.ini), prepares the Wine prefix with its virtual desktop (on $DISPLAY, or on a private Xvfb
+# when there is none), registers the COM servers, starts the stand-in language server on 127.0.0.1 and
+# then the tray program. It runs until the tray program ends (or Ctrl+C), and stops the stand-in server
+# and Wine afterwards.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export PL_BUILD_DIR=${PL_BUILD_DIR:-$root/build}
@@ -13,13 +14,8 @@ install="$build/install"
 "$root/tools/setup.sh"
 "$root/tools/build.sh" native win32 win64
 
-# The installation: the deliverables side by side, the pages beside them.
-rm -rf "$install"
-mkdir -p "$install/html"
-cp "$build"/win32/bin/{PLEnrichment.exe,PLEngine.dll,Hookwire.dll,PLDictHook.dll,PLLogger.exe,Liftwell.dll} "$install/"
-cp "$build"/win64/bin/{Hookwire64.dll,PLTray64.exe} "$install/"
-cp -r "$root/html/english" "$install/html/english"
-rm -rf "$install/html/english/tests" "$install/html/english/CMakeLists.txt"
+# The installation: the stripped deliverables side by side, the pages beside them.
+"$root/tools/install.sh" "$install"
 
 # The stand-in language server (clearly not the real one) on a free loopback port.
 server_log="$build/standin-server.log"

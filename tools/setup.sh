@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build clang libclang-rt-dev googletest
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32   # link the hook libraries (no winpthreads)
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   libwine-dev wine wine64 wine32:i386
   xvfb xauth x11-utils

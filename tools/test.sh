@@ -9,7 +9,9 @@ build=$PL_BUILD_DIR
 
 "$root/tools/setup.sh"
 "$root/html/english/tests/run-tests.sh" setup   # the page tests' npm packages
-"$root/tools/build.sh" native win32 win64
+# A failed build ends the run here, its errors and "build: FAILED" the last lines: no test runs on the
+# binaries of an earlier build.
+"$root/tools/build.sh" native win32 win64 || exit $?
 
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"

@@ -15,11 +15,12 @@ void LogRefusal(const wchar_t* operation) {
     LogMessage(LogWarning, LogHook, L"Refusing to %s: the user's clipboard is not saved", operation);
 }
 
-// The text of a CF_UNICODETEXT block up to its first NUL, bounded by the block's size.
-void AppendBlockText(HANDLE block, std::wstring& text) {
+}  // namespace
+
+bool ReadTextBlock(HANDLE block, std::wstring& text) {
     const SIZE_T units = GlobalSize(block) / sizeof(wchar_t);
     const wchar_t* data = static_cast<const wchar_t*>(GlobalLock(block));
-    if (data == nullptr) return;
+    if (data == nullptr) return false;
     size_t length = 0;
     while (length < units && data[length] != 0) ++length;
     try {
@@ -29,9 +30,8 @@ void AppendBlockText(HANDLE block, std::wstring& text) {
         throw;
     }
     GlobalUnlock(block);
+    return true;
 }
-
-}  // namespace
 
 bool ReadClipboardText(std::wstring& text) {
     if (!OpenClipboardWithRetry()) return false;
@@ -39,7 +39,7 @@ bool ReadClipboardText(std::wstring& text) {
     HANDLE block = GetClipboardData(CF_UNICODETEXT);
     if (block != nullptr) {
         try {
-            AppendBlockText(block, text);
+            ReadTextBlock(block, text);
         } catch (...) {
             LogMessage(LogError, LogHook, L"Out of memory reading the clipboard's text");
             ok = false;

@@ -43,10 +43,27 @@ struct CallbackHooks {
     std::map<DWORD, HookedCallback<Callback>> byThread;  // hooks each thread installed for itself
 };
 
+// A hook put on another thread. Several owners may hook one thread, each with its own Windows hook, so
+// the hook handle is what names an owner's entry to its owner. Inside, entries go by a serial number: an
+// unhooked entry may wait for a call under way while the system hands its handle to a new hook.
+struct ForeignHook {
+    DWORD serial;
+    HHOOK hook;
+    DWORD thread;
+    CallWndProcRetCallback callback;
+    void* userData;
+    int running;   // calls of the callback under way on the hooked thread
+    bool removed;  // unhooked: called no more, forgotten once no call is under way
+};
+
 struct CallWndProcRetHooks : CallbackHooks<CallWndProcRetCallback> {
-    // Callbacks of the hooks put on other threads, which their installers unhook themselves. Kept
-    // apart, with a procedure of their own, so that a thread may carry both kinds at once.
-    std::map<DWORD, HookedCallback<CallWndProcRetCallback>> foreign;
+    // The hooks put on other threads, in installation order. Kept apart, with a procedure of their
+    // own, so that a thread may carry both kinds at once.
+    std::vector<ForeignHook> foreign;
+    // Hooked threads whose procedure is passing a return on down the hook chain, where it meets the
+    // thread's other foreign hooks (see ForeignCallWndProcRetHookProc).
+    std::vector<DWORD> passingOn;
+    DWORD nextSerial = 1;
 };
 
 struct RegistryState {
@@ -146,28 +163,121 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void RunCallWndProcRetCallback(bool foreign, int code, LPARAM lParam) {
+LRESULT CALLBACK CallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
     try {
         RegistryState* state = ExistingState();
-        if (code != HC_ACTION || lParam == 0 || state == nullptr) return;
-        CallWndProcRetHooks& hooks = state->callWndProcRet;
         HookedCallback<CallWndProcRetCallback> entry;
-        if (FindForCurrentThread(hooks.lock, foreign ? hooks.foreign : hooks.byThread, entry)) {
+        if (code == HC_ACTION && lParam != 0 && state != nullptr &&
+            FindForCurrentThread(state->callWndProcRet.lock, state->callWndProcRet.byThread, entry)) {
             entry.callback(entry.userData, *reinterpret_cast<const CWPRETSTRUCT*>(lParam));
         }
     } catch (...) {
         LogMessage(LogError, LogGui, L"A window-procedure-return hook callback failed");
     }
-}
-
-LRESULT CALLBACK CallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    RunCallWndProcRetCallback(false, code, lParam);
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The entry of a hook that is still installed.
+std::vector<ForeignHook>::iterator FindInstalled(CallWndProcRetHooks& hooks, HHOOK hook) {
+    auto it = hooks.foreign.begin();
+    while (it != hooks.foreign.end() && (it->hook != hook || it->removed)) ++it;
+    return it;
+}
+
+std::vector<ForeignHook>::iterator FindSerial(CallWndProcRetHooks& hooks, DWORD serial) {
+    auto it = hooks.foreign.begin();
+    while (it != hooks.foreign.end() && it->serial != serial) ++it;
+    return it;
+}
+
+bool IsPassingOn(const CallWndProcRetHooks& hooks, DWORD thread) {
+    return std::find(hooks.passingOn.begin(), hooks.passingOn.end(), thread) != hooks.passingOn.end();
+}
+
+// Calls the callback of every foreign hook of the calling thread once, in installation order. Each
+// entry is looked up afresh before its call, so a callback may remove any hook (also its own) and a
+// removed one is not called any more.
+void RunForeignCallbacks(CallWndProcRetHooks& hooks, const CWPRETSTRUCT& info) {
+    const DWORD thread = GetCurrentThreadId();
+    std::vector<DWORD> mine;
+    {
+        ScopedLock hold(hooks.lock);
+        for (const ForeignHook& entry : hooks.foreign) {
+            if (entry.thread == thread && !entry.removed) mine.push_back(entry.serial);
+        }
+    }
+    for (DWORD serial : mine) {
+        CallWndProcRetCallback callback = nullptr;
+        void* userData = nullptr;
+        {
+            ScopedLock hold(hooks.lock);
+            auto it = FindSerial(hooks, serial);
+            if (it == hooks.foreign.end() || it->removed) continue;
+            ++it->running;
+            callback = it->callback;
+            userData = it->userData;
+        }
+        try {
+            callback(userData, info);
+        } catch (...) {
+            LogMessage(LogError, LogGui, L"A cross-thread window-procedure-return hook callback failed");
+        }
+        ScopedLock hold(hooks.lock);
+        auto it = FindSerial(hooks, serial);
+        if (it != hooks.foreign.end() && --it->running == 0 && it->removed) hooks.foreign.erase(it);
+    }
+}
+
+// One procedure serves every foreign hook, and Windows calls it once for each hook on the thread, the
+// newest first, each call passing the return on to the next. The outermost call runs the callbacks of
+// all the thread's foreign hooks; the calls it reaches while passing the return on only pass it on too.
+// (Returns that a later hook of another program sends while it runs are therefore not seen.)
 LRESULT CALLBACK ForeignCallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    RunCallWndProcRetCallback(true, code, lParam);
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    RegistryState* state = ExistingState();
+    bool outermost = false;
+    try {
+        if (code == HC_ACTION && lParam != 0 && state != nullptr) {
+            CallWndProcRetHooks& hooks = state->callWndProcRet;
+            const DWORD thread = GetCurrentThreadId();
+            bool nested;
+            {
+                ScopedLock hold(hooks.lock);
+                nested = IsPassingOn(hooks, thread);
+            }
+            if (!nested) {
+                RunForeignCallbacks(hooks, *reinterpret_cast<const CWPRETSTRUCT*>(lParam));
+                ScopedLock hold(hooks.lock);
+                hooks.passingOn.push_back(thread);
+                outermost = true;
+            }
+        }
+    } catch (...) {
+        // Out of memory: this call runs no callbacks, a later hook's call may.
+    }
+    const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
+    if (outermost) {
+        CallWndProcRetHooks& hooks = state->callWndProcRet;
+        ScopedLock hold(hooks.lock);
+        auto it = std::find(hooks.passingOn.begin(), hooks.passingOn.end(), GetCurrentThreadId());
+        if (it != hooks.passingOn.end()) hooks.passingOn.erase(it);
+    }
+    return result;
+}
+
+// True while a call of the removed entry's callback is under way on its thread.
+bool IsForeignCallbackRunning(CallWndProcRetHooks& hooks, DWORD serial) {
+    ScopedLock hold(hooks.lock);
+    return FindSerial(hooks, serial) != hooks.foreign.end();
+}
+
+// Waits for a callback under way on another thread to return. That callback may be sending a message
+// to this thread, so messages sent here are served meanwhile.
+void WaitForForeignCallback(CallWndProcRetHooks& hooks, DWORD serial) {
+    while (IsForeignCallbackRunning(hooks, serial)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 template <typename Callback>
@@ -345,11 +455,40 @@ HHOOK ThreadHookRegistry::InstallCallWndProcRetHookForThread(DWORD threadId, Cal
         return nullptr;
     }
     try {
-        hooks.foreign[threadId] = HookedCallback<CallWndProcRetCallback>{hook, callback, userData};
+        hooks.foreign.push_back(ForeignHook{hooks.nextSerial, hook, threadId, callback, userData, 0, false});
+        ++hooks.nextSerial;
     } catch (...) {
         UnhookWindowsHookEx(hook);
         failure.Failed(L"Out of memory installing a hook");
         return nullptr;
     }
     return hook;
+}
+
+bool ThreadHookRegistry::RemoveCallWndProcRetHookForThread(HHOOK hook) {
+    if (hook == nullptr) return false;
+    RegistryState* state = ExistingState();
+    if (state == nullptr) return true;
+    CallWndProcRetHooks& hooks = state->callWndProcRet;
+    BOOL unhooked;
+    bool wait = false;
+    DWORD serial = 0;
+    {
+        DeferredFailureLog failure;
+        ScopedLock hold(hooks.lock);
+        auto it = FindInstalled(hooks, hook);
+        if (it == hooks.foreign.end()) return true;
+        unhooked = UnhookWindowsHookEx(hook);
+        if (!unhooked) failure.HookFailed(L"remove", L"cross-thread window-procedure-return", it->thread);
+        if (it->running == 0) {
+            hooks.foreign.erase(it);
+        } else {
+            it->removed = true;
+            serial = it->serial;
+            // On the hooked thread itself the call under way is further up this stack.
+            wait = it->thread != GetCurrentThreadId();
+        }
+    }
+    if (wait) WaitForForeignCallback(hooks, serial);
+    return unhooked != FALSE;
 }

@@ -38,9 +38,19 @@ public:
     static bool RemoveMouseHook();
     static bool RemoveCallWndProcRetHook();
 
-    // Hooks the window-procedure returns of another thread of this process without recording the hook:
-    // the caller unhooks it itself (UnhookWindowsHookEx). The callback serves that thread's returns.
-    // Returns the hook, or null (also for thread id 0, which would make a global hook).
+    // Hooks the window-procedure returns of another thread of this process for one owner: the callback
+    // runs on that thread with this owner's data. Several owners may hook one thread; each gets a hook
+    // of its own and every owner's callback sees each return once, in installation order. Returns the
+    // hook, or null (also for thread id 0, which would make a global hook). The owner removes it with
+    // RemoveCallWndProcRetHookForThread, never with UnhookWindowsHookEx, which would leave its callback
+    // in the registry.
     static HHOOK InstallCallWndProcRetHookForThread(DWORD threadId, CallWndProcRetCallback callback,
                                                     void* userData);
+
+    // Unhooks a hook that InstallCallWndProcRetHookForThread returned and forgets its callback. When its
+    // callback is running on the hooked thread, waits for it to return (serving messages sent to the
+    // calling thread meanwhile), so that the owner may free its data once this returns; from within a
+    // callback on the hooked thread itself it does not wait. The unhook result; null gives false, a hook
+    // that is not (or no longer) registered gives true.
+    static bool RemoveCallWndProcRetHookForThread(HHOOK hook);
 };

@@ -54,15 +54,20 @@ bool BypassBrowserSecurityBase::IsOwnPage(LPCWSTR url) const {
     }
 }
 
-STDMETHODIMP BypassBrowserSecurityBase::MapUrlToZone(LPCWSTR url, DWORD* zone, DWORD) {
+STDMETHODIMP BypassBrowserSecurityBase::MapUrlToZone(LPCWSTR url, DWORD* zone, DWORD flags) {
     if (!zone) return E_INVALIDARG;
-    if (!IsOwnPage(url)) return INET_E_DEFAULT_ACTION;
+    // A restricted frame (server html in the window's own page) keeps the restricted zone the browser
+    // gives it, whatever its address.
+    if ((flags & MUTZ_ENFORCERESTRICTED) || !IsOwnPage(url)) return INET_E_DEFAULT_ACTION;
     *zone = URLZONE_TRUSTED;
     return S_OK;
 }
 
 STDMETHODIMP BypassBrowserSecurityBase::ProcessUrlAction(LPCWSTR url, DWORD, BYTE* policy, DWORD policySize, BYTE*,
-                                                         DWORD, DWORD, DWORD) {
+                                                         DWORD, DWORD flags, DWORD) {
+    // Asked with the restricted zone's settings (a frame marked restricted), the answer is the
+    // browser's: its blank document has the address of the window's own one, but not its trust.
+    if (flags & PUAF_ENFORCERESTRICTED) return INET_E_DEFAULT_ACTION;
     if (!policy || policySize != sizeof(DWORD) || !IsOwnPage(url)) return INET_E_DEFAULT_ACTION;
     const DWORD allow = URLPOLICY_ALLOW;
     memcpy(policy, &allow, sizeof(allow));

@@ -4,9 +4,11 @@
 // own zone and policies (INET_E_DEFAULT_ACTION).
 //
 // Which pages are the window's own is decided by its SharedPageTrust (see common/html/core/PageTrust.h):
-// the files of the html folder, and "about:blank" only while the window's top-level document is one of
-// its own pages. The window updates that trust from its navigation events; the security manager only
-// reads it, from whatever thread the browser asks on.
+// the files of the html folder, and "about:blank" only while the window's top-level document is its own
+// blank document. The window updates that trust from its navigation events; the security manager only
+// reads it, from whatever thread the browser asks on. A question asked with the restricted zone's
+// settings (MUTZ_ENFORCERESTRICTED, PUAF_ENFORCERESTRICTED: a frame marked security="restricted", where
+// a page shows html from the server) always gets the browser's own answer.
 //
 // The control reaches this object through its host's service provider (SID_SInternetSecurityManager).
 // Hosts of their own derive from BypassBrowserSecurityBase.

@@ -248,6 +248,12 @@ bool HtmlWindowBase::DocumentHasFocus() {
     return SUCCEEDED(InvokeByName(document.Get(), L"hasFocus", none, focus.Out())) && IsTrue(focus.Get());
 }
 
+bool HtmlWindowBase::WindowHasFocus() const {
+    const HWND window = Handle();
+    const HWND focus = GetFocus();
+    return window && focus && (focus == window || IsChild(window, focus));
+}
+
 JScriptFromCppInvoker HtmlWindowBase::DocumentInvoker() {
     JScriptFromCppInvoker invoker;
     invoker.SetDocument(GetDocument().Get());
@@ -293,7 +299,12 @@ bool HtmlWindowBase::Copy() { return ExecExternalCommand(L"Copy"); }
 
 void HtmlWindowBase::Paste() {
     ClipboardBackup userContent;
-    userContent.Save();
+    // Without a copy of the user's clipboard the page's plain text cannot take its place, and the
+    // browser would paste whatever rich content is there: no paste at all.
+    if (!userContent.Save()) {
+        LogMessage(LogWarning, LogGui, L"[%s] Paste skipped: the clipboard could not be saved", name_.c_str());
+        return;
+    }
     std::wstring text;
     ReadClipboardText(text);
     if (CanPaste(text)) {

@@ -12,7 +12,8 @@
 // The edit commands pass through optional page functions: for the command "Cut" the page's
 // OnExternalCut(true) runs first and can veto the command by answering false; otherwise the browser
 // runs the command and OnExternalCut(false) follows. A paste goes as plain text only, through
-// OnExternalPaste(true/false, the html-encoded text), and the user's clipboard is restored afterwards.
+// OnExternalPaste(true/false, the html-encoded text), and the user's clipboard is restored afterwards;
+// when the clipboard cannot be saved first, nothing is pasted.
 //
 // Everything runs on the user-interface thread that created the window; the keyboard handler runs in
 // that thread's keyboard hook.
@@ -80,6 +81,8 @@ public:
     // True when the event's object is another browser than the top-level one.
     bool IsFrameEvent(IDispatch* browserObject) const;
     bool DocumentHasFocus();
+    // The keyboard focus of this thread is on the window or one of its descendants (the control's).
+    bool WindowHasFocus() const;
 
     // Page functions on the current document; true when the function was found and ran.
     bool CallJScript(const wchar_t* name, VARIANT* result = nullptr, bool* failed = nullptr);

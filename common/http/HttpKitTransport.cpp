@@ -125,8 +125,11 @@ bool HttpKitSession::Post(const std::wstring& name, const std::wstring& url, con
             LogMessage(LogError, LogLogic, L"[%s] Http kit answer ended after %d bytes!", name.c_str(),
                        static_cast<int>(answer.size()));
         } else if (status != 200) {
-            LogMessage(LogWarning, LogLogic, L"[%s] Http kit answer has status %d", name.c_str(),
+            // The owners take success for status 200: a 404 must not mark a report as delivered.
+            LogMessage(LogError, LogLogic, L"[%s] Http kit answer has status %d!", name.c_str(),
                        static_cast<int>(status));
+            complete = false;
+            answer.clear();
         }
     } else {
         LogMessage(LogError, LogLogic, L"[%s] Http kit failed to send the request with error %d!", name.c_str(),

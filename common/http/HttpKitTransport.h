@@ -2,8 +2,9 @@
 // The kit transport: a small HTTP client of its own that keeps the contract the system relies on.
 // Every request is a POST of the body to the URL with the header map's headers, connect and read
 // timeouts in whole seconds, the browser's proxy settings, and the answer's body as text or a failure.
-// Any answer that arrives whole is a success, whatever its status; a failure has no detail beyond the
-// log. It runs over WinINet on a session of its own, which Cancel closes from the owner's thread.
+// Only a whole answer with status 200 is a success; any other status is a failed attempt, with no
+// detail beyond the log. It runs over WinINet on a session of its own, which Cancel closes from the
+// owner's thread.
 
 #include <windows.h>
 #include <wininet.h>
@@ -24,8 +25,8 @@ public:
     void AddRef() { InterlockedIncrement(&refs_); }
     void Release();
 
-    // One POST. timeoutSeconds -1: none. True with the body when a whole answer came; status is the
-    // answer's status code (0 when none came).
+    // One POST. timeoutSeconds -1: none. True with the body when a whole answer with status 200 came;
+    // status is the answer's status code (0 when none came).
     bool Post(const std::wstring& name, const std::wstring& url, const std::wstring& headerLines,
               const std::string& body, int timeoutSeconds, std::string& answer, DWORD& status);
     // Ends a Post under way and refuses every later one.

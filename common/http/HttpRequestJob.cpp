@@ -41,8 +41,14 @@ bool HttpRequestJob::CompletionPosted() const {
     return completionPosted_;
 }
 
+bool HttpRequestJob::IsFinished() const {
+    ScopedLock hold(lock_);
+    return finished_;
+}
+
 void HttpRequestJob::PostCompletion() {
     ScopedLock hold(lock_);
+    finished_ = true;
     if (aborting_ || completionPosted_ || !window) return;
     // Posted under the lock that Abort takes first: once an abort has begun nothing more reaches the
     // window, whose handle may be gone or reused after the owner has let this worker go.

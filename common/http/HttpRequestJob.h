@@ -63,8 +63,12 @@ public:
     void SetRunning(bool running) { InterlockedExchange(&running_, running ? 1 : 0); }
     void SetWantsProgress(bool wants) { InterlockedExchange(&wantsProgress_, wants ? 1 : 0); }
     bool CompletionPosted() const;
+    // True once the worker has written everything it will write to this job: from then on the owner
+    // may take the outcome, also when the worker's thread has not quite ended yet.
+    bool IsFinished() const;
 
-    // The worker's completion: posted once, and never after an abort has begun.
+    // The worker's end: marks the job finished, then posts the completion once, and never after an
+    // abort has begun.
     void PostCompletion();
     void PostProgress(DWORD bytesSoFar, DWORD totalLength);
     // The watchdog takes the completion for itself (and marks the request timed out) unless the
@@ -81,6 +85,7 @@ private:
     bool aborting_ = false;
     bool timedOut_ = false;
     bool completionPosted_ = false;
+    bool finished_ = false;
 };
 
 // The messages the client posts to its own window.

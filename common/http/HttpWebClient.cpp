@@ -16,10 +16,10 @@
 namespace {
 
 const wchar_t kWindowClass[] = L"HttpWebClientWndClass";
-const DWORD kWatchdogAbortWaitMs = 500;
 const int kKitPostRetries = 3;
 
 LONG volatile g_useKit = 1;
+InternetGetConnectedStateFn volatile g_connectedState = nullptr;
 
 HMODULE ThisModule() {
     HMODULE module = nullptr;
@@ -53,7 +53,7 @@ CHttpWebClient::CHttpWebClient() {
 }
 
 CHttpWebClient::~CHttpWebClient() {
-    Abort(false, kWatchdogAbortWaitMs);
+    Abort(false, kAbortWaitMs);
     if (m_window) {
         DestroyWindow(m_window);
         m_window = nullptr;
@@ -63,8 +63,15 @@ CHttpWebClient::~CHttpWebClient() {
 bool CHttpWebClient::UsesKitTransport() { return g_useKit != 0; }
 
 bool CHttpWebClient::IsInternetConnected() {
+    const InternetGetConnectedStateFn probe = g_connectedState;
     DWORD flags = 0;
-    return InternetGetConnectedState(&flags, 0) != FALSE;
+    return (probe ? probe : &InternetGetConnectedState)(&flags, 0) != FALSE;
+}
+
+InternetGetConnectedStateFn SetInternetGetConnectedStateForTesting(InternetGetConnectedStateFn probe) {
+    void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_connectedState),
+                                                reinterpret_cast<void*>(probe));
+    return previous ? reinterpret_cast<InternetGetConnectedStateFn>(previous) : &InternetGetConnectedState;
 }
 
 void CHttpWebClient::SetHeader(const std::wstring& name, const std::wstring& value) {
@@ -196,9 +203,9 @@ bool CHttpWebClient::GetAsync(const std::wstring& url, const std::wstring& downl
             }
             return true;
         }
-        Abort(false, kNoLimit);
+        Abort(false, kAbortWaitMs);
     } else {
-        Abort(m_keepConnection, kNoLimit);
+        Abort(m_keepConnection, kAbortWaitMs);
     }
     if (!EnsureWindow()) {
         m_result = HttpResultOpenFailed;
@@ -214,7 +221,7 @@ bool CHttpWebClient::GetAsync(const std::wstring& url, const std::wstring& downl
 
 bool CHttpWebClient::PostAsync(const std::wstring& url, const void* body, DWORD length, void* context,
                                HttpDoneCallback done, HttpProgressCallback progress) {
-    Abort(m_job && m_job->IsRunning() ? false : m_keepConnection, kNoLimit);
+    Abort(m_job && m_job->IsRunning() ? false : m_keepConnection, kAbortWaitMs);
     if (!EnsureWindow()) {
         m_result = HttpResultOpenFailed;
         return false;
@@ -269,7 +276,7 @@ bool CHttpWebClient::StartAsync(HttpRequestJob* job, void* context, HttpDoneCall
 }
 
 bool CHttpWebClient::Post(const std::wstring& url, const void* body, DWORD length) {
-    Abort(m_keepConnection, kNoLimit);
+    Abort(m_keepConnection, kAbortWaitMs);
     m_result = HttpResultOk;
     m_downloadFile.clear();
     m_body.assign(body && length ? static_cast<const char*>(body) : "", body ? length : 0);
@@ -285,7 +292,7 @@ bool CHttpWebClient::Post(const std::wstring& url, const void* body, DWORD lengt
     job->result = result;
     TakeOutcome(*job);
     job->Release();
-    Abort(m_keepConnection, kNoLimit);
+    Abort(m_keepConnection, kAbortWaitMs);
     return m_result == HttpResultOk;
 }
 
@@ -312,7 +319,9 @@ void CHttpWebClient::Abort(bool keepConnection, DWORD waitMs) {
             if (!job->CompletionPosted()) {
                 LogMessage(LogDebug, LogLogic, L"[%s] Aborting internet thread!", m_name.c_str());
             }
-            if (WaitForSingleObject(m_thread, waitMs) != WAIT_OBJECT_0) {
+            // A worker that has finished its job writes nothing more, so its outcome is final even
+            // while its thread is still on its way out.
+            if (WaitForSingleObject(m_thread, waitMs) != WAIT_OBJECT_0 && !job->IsFinished()) {
                 // Terminating it could leave a lock of WinINet or of the heap held for ever; it has
                 // no way back to this client, so it may end on its own.
                 ended = false;
@@ -370,7 +379,7 @@ void CHttpWebClient::OnDone(WPARAM result, LPARAM requestId) {
     if (requestId == 0 || requestId != m_requestId) return;  // from a request that was aborted
     HttpDoneCallback done = m_done;
     void* context = m_context;
-    Abort(false, kNoLimit);
+    Abort(false, kAbortWaitMs);
     if (done) done(context, static_cast<HttpRequestResult>(result));
 }
 
@@ -382,7 +391,7 @@ void CHttpWebClient::OnWatchdog() {
     const LPARAM requestId = m_requestId;
     HttpDoneCallback done = m_done;
     void* context = m_context;
-    Abort(false, kWatchdogAbortWaitMs);
+    Abort(false, kAbortWaitMs);
     m_result = HttpResultTimedOut;
     m_requestId = requestId;
     m_done = done;

@@ -21,9 +21,17 @@ class WinInetConnection;
 typedef void (*HttpDoneCallback)(void* context, HttpRequestResult result);
 typedef void (*HttpProgressCallback)(void* context, DWORD bytesSoFar, DWORD totalLength);
 
+// Test seam: the InternetGetConnectedState that IsInternetConnected asks. Null restores the system's;
+// returns the one it replaces.
+typedef BOOL(WINAPI* InternetGetConnectedStateFn)(LPDWORD flags, DWORD reserved);
+InternetGetConnectedStateFn SetInternetGetConnectedStateForTesting(InternetGetConnectedStateFn probe);
+
 class CHttpWebClient {
 public:
-    static const DWORD kNoLimit = INFINITE;
+    // The longest any abort of this client waits for its worker before leaving it to end on its own.
+    // Under Wine a worker blocked in a send to a server that never answers is not woken when its
+    // handles are closed, so no wait here is without limit.
+    static const DWORD kAbortWaitMs = 500;
 
     CHttpWebClient();
     ~CHttpWebClient();
@@ -33,7 +41,8 @@ public:
     // A GET, answered into the response text and, with a file name, written to that file. A GET of
     // the URL and file already running keeps the running request (taking the new progress callback,
     // when one is given). False when the request could not be opened: m_result tells why, and no
-    // callback follows.
+    // callback follows. A running request that is replaced ends as Abort ends it, waiting at most
+    // kAbortWaitMs.
     bool GetAsync(const std::wstring& url, const std::wstring& downloadFile, void* context, HttpDoneCallback done,
                   HttpProgressCallback progress);
     // A POST of the body; a running request is always aborted first.
@@ -53,20 +62,26 @@ public:
     // A header of the kit transport's next request.
     void SetHeader(const std::wstring& name, const std::wstring& value);
     std::wstring GetResponseText() const { return m_responseText; }
-    void SetRequestName(const std::wstring& name) { m_name = name; }
+    // The outcome of the last request; for an asynchronous one, final once its done callback runs.
+    HttpRequestResult Result() const { return m_result; }
 
+    // The settings of the next requests, kept until the owner changes them.
+    void SetRequestName(const std::wstring& name) { m_name = name; }  // "[name]" in the log lines
+    void SetHeaderText(const std::wstring& lines) { m_headerText = lines; }  // CRLF-terminated; WinINet
+    // Milliseconds for each wait on the network (and, asynchronously over WinINet, for the whole
+    // transfer); -1: none. Every owner sets one: without it a server that never answers holds the
+    // request until the owner gives up on it.
+    void SetTimeout(int milliseconds) { m_timeout = milliseconds; }
+    // Keeps the WinINet session and connection for the next request, which must then go to the same
+    // server and port.
+    void SetKeepConnection(bool keep) { m_keepConnection = keep; }
+    void SetKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }  // INTERNET_FLAG_KEEP_CONNECTION
+    void SetNoCache(bool noCache) { m_noCache = noCache; }  // RELOAD | NO_CACHE_WRITE | PRAGMA_NOCACHE
+
+    // Whether the system reports a connection to the internet.
     static bool IsInternetConnected();
     // The process-wide transport switch, set by every constructor from "UseChilkat".
     static bool UsesKitTransport();
-
-    // Read and set by the owner directly.
-    HttpRequestResult m_result = HttpResultOk;
-    std::wstring m_name = L"Unknown";
-    std::wstring m_headerText;      // extra request headers (CRLF-terminated lines), WinINet transport
-    int m_timeout = -1;             // milliseconds; -1: none
-    bool m_keepConnection = false;  // keep the WinINet session and connection for the next request
-    bool m_keepAlive = false;       // INTERNET_FLAG_KEEP_CONNECTION on the request
-    bool m_noCache = true;          // INTERNET_FLAG_RELOAD | NO_CACHE_WRITE | PRAGMA_NOCACHE
 
     HWND Window() const { return m_window; }
 
@@ -84,6 +99,14 @@ private:
     void OnDone(WPARAM result, LPARAM requestId);
     void OnProgress(WPARAM bytesSoFar, LPARAM totalLength);
     void OnWatchdog();
+
+    HttpRequestResult m_result = HttpResultOk;
+    std::wstring m_name = L"Unknown";
+    std::wstring m_headerText;
+    int m_timeout = -1;
+    bool m_keepConnection = false;
+    bool m_keepAlive = false;
+    bool m_noCache = true;
 
     HWND m_window = nullptr;
     std::wstring m_url;

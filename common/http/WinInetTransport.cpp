@@ -140,9 +140,10 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
     if (file.IsOpen()) {
         file.Close();
         if (readFailed || !pl::IsDownloadComplete(file.AnyChunkWritten(), total, contentLength)) {
+            // A download that did not come whole is a bad download, also when the send itself failed
+            // or timed out: the owner of a download learns one thing, that there is no file.
             file.Delete();
-            // A failure of the send keeps its own code; a 200 answer that came short is a bad download.
-            if (result == HttpResultOk) result = HttpResultBadStatus;
+            result = HttpResultBadStatus;
         }
     }
     if (job.IsAborting() && !job.IsTimedOut()) result = HttpResultAborted;

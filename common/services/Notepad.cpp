@@ -184,17 +184,17 @@ bool OpenTextInNotepad(const std::wstring& text) {
     {
         ComScope com;
         IAccessible* client = nullptr;
-        if (SUCCEEDED(AccessibleObjectFromWindow(notepad, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId,
-                                                 reinterpret_cast<void**>(&client))) &&
-            client != nullptr) {
-            placed = PutTextIntoAccessibleTree(client, text);
-            client->Release();
+        if (FAILED(AccessibleObjectFromWindow(notepad, static_cast<DWORD>(OBJID_CLIENT), kAccessibleId,
+                                              reinterpret_cast<void**>(&client))) ||
+            client == nullptr) {
+            return false;
         }
+        placed = PutTextIntoAccessibleTree(client, text);
+        client->Release();
     }
     if (!placed) placed = PutTextIntoEditControl(notepad, text);
-    // A text that reached no Notepad is a failure: the caller must not believe the user sees it.
-    if (!placed) return false;
-
-    if (SetForegroundWindow(notepad)) SendEndAndSave();
+    // Notepad is open for the user either way; only a text that arrived gets the caret moved and the
+    // save command, so no keys go to a window that shows nothing of ours.
+    if (placed && SetForegroundWindow(notepad)) SendEndAndSave();
     return true;
 }

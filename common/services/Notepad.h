@@ -8,8 +8,10 @@
 
 struct IAccessible;
 
-// True when the text was placed in the Notepad this call started. The Notepad window is the one of the
-// started process (never a Notepad the user already had open); it must appear within about a second.
+// Starts a Notepad and puts the text into it. The Notepad window is the one of the started process
+// (never a Notepad the user already had open); it must appear within about a second. False when Notepad
+// cannot be started, its window does not appear in time or offers no accessible object; true otherwise,
+// also when it had no element that took the text (the caret and save keys then stay unsent).
 bool OpenTextInNotepad(const std::wstring& text);
 
 // Walks the accessible tree below root depth-first and sets the value of the first element whose role is

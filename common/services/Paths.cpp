@@ -5,7 +5,6 @@
 
 namespace {
 
-const wchar_t kProductName[] = L"Penlark";
 const wchar_t kHtmlBesideModule[] = L".\\html\\english\\";
 const wchar_t kHtmlBesideSibling[] = L"..\\PLTarvel\\html\\english\\";
 const wchar_t kHtmlCopyBelowLow[] = L"\\Penlark\\html\\english\\";
@@ -15,7 +14,18 @@ const size_t kShellPathBufferUnits = MAX_PATH;
 // FOLDERID_LocalAppDataLow
 const GUID kLocalAppDataLowFolderId = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
 
-ProtectedModeProbe volatile g_probe = nullptr;
+int RunShellFileOperation(SHFILEOPSTRUCTW* operation) { return SHFileOperationW(operation); }
+
+ShellFileOperation volatile g_shellFileOperation = nullptr;
+
+int ShellFileOperationNow(SHFILEOPSTRUCTW* operation) {
+    const ShellFileOperation run = g_shellFileOperation;
+    return run ? run(operation) : RunShellFileOperation(operation);
+}
+
+// This runs inside the browser: the shell must neither ask the user anything nor show its errors (a
+// copy that fails leaves the pages missing, which the windows survive).
+const FILEOP_FLAGS kQuietShellFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
 
 bool IsDirectory(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -60,44 +70,26 @@ void RefreshFolderCopy(const std::wstring& copy, const std::wstring& source) {
         SHFILEOPSTRUCTW remove = {};
         remove.wFunc = FO_DELETE;
         remove.pFrom = copyWithoutSlash;
-        remove.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-        SHFileOperationW(&remove);
+        remove.fFlags = kQuietShellFlags;
+        ShellFileOperationNow(&remove);
     }
     // With the copy folder in place the shell copies into it whatever the source holds; a missing one
-    // it may take for the name of a single file to copy. This runs inside the browser: the shell must not
-    // ask the user anything either.
+    // it may take for the name of a single file to copy.
     CreateFolderPath(copy.substr(0, copy.size() - 1));
     SHFILEOPSTRUCTW copyOp = {};
     copyOp.wFunc = FO_COPY;
     copyOp.pFrom = sourceContent;
     copyOp.pTo = copyFolder;
-    copyOp.fFlags = FOF_SILENT | FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION;
-    SHFileOperationW(&copyOp);
+    copyOp.fFlags = kQuietShellFlags | FOF_NOCONFIRMMKDIR;
+    ShellFileOperationNow(&copyOp);
 }
 
 }  // namespace
 
-bool QueryIEProtectedMode() {
-    HMODULE ieframe = LoadLibraryW(L"ieframe.dll");
-    if (ieframe == nullptr) return false;
-    typedef HRESULT(WINAPI * IsProtectedModeProcessFn)(BOOL*);
-    const auto isProtected = reinterpret_cast<IsProtectedModeProcessFn>(
-        reinterpret_cast<void*>(GetProcAddress(ieframe, "IEIsProtectedModeProcess")));
-    BOOL result = FALSE;
-    const bool protectedMode = isProtected != nullptr && SUCCEEDED(isProtected(&result)) && result != FALSE;
-    FreeLibrary(ieframe);
-    return protectedMode;
-}
-
-ProtectedModeProbe SetProtectedModeProbe(ProtectedModeProbe probe) {
-    void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_probe),
-                                                reinterpret_cast<void*>(probe));
-    return previous ? reinterpret_cast<ProtectedModeProbe>(previous) : &QueryIEProtectedMode;
-}
-
-bool IsIEProtectedMode() {
-    const ProtectedModeProbe probe = g_probe;
-    return probe ? probe() : QueryIEProtectedMode();
+ShellFileOperation SetShellFileOperationForTesting(ShellFileOperation operation) {
+    void* previous = InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&g_shellFileOperation),
+                                                reinterpret_cast<void*>(operation));
+    return previous ? reinterpret_cast<ShellFileOperation>(previous) : &RunShellFileOperation;
 }
 
 std::wstring GetLocalAppDataLowFolder() {
@@ -163,17 +155,10 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder) {
 
 std::wstring FindHtmlFolder(HMODULE module) { return FindHtmlFolderBeside(GetModuleFolder(module)); }
 
-std::wstring GetProductName() { return kProductName; }
-
-HWND FindResidentWindow() {
-    const std::wstring title = L"How to use " + GetProductName();
-    return FindWindowW(nullptr, title.c_str());
-}
-
 std::wstring GetUserDataFolder() {
     wchar_t appData[MAX_PATH];
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return std::wstring();
-    const std::wstring folder = std::wstring(appData) + L"\\" + kProductName + L"\\";
+    const std::wstring folder = std::wstring(appData) + L"\\" + GetProductName() + L"\\";
     if (!IsDirectory(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !IsDirectory(folder)) {
         return std::wstring();
     }

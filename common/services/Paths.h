@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 
 // True when this process runs in Internet Explorer's protected mode. Asks the installed probe; by default
@@ -19,6 +21,11 @@ bool QueryIEProtectedMode();
 // double here.
 typedef bool (*ProtectedModeProbe)();
 ProtectedModeProbe SetProtectedModeProbe(ProtectedModeProbe probe);
+
+// Test seam: the shell's file operation that deletes and makes the protected-mode copy. Null restores
+// SHFileOperationW; returns the one it replaces.
+typedef int (*ShellFileOperation)(SHFILEOPSTRUCTW* operation);
+ShellFileOperation SetShellFileOperationForTesting(ShellFileOperation operation);
 
 // The known folder LocalAppDataLow, looked up at run time (Vista and later); empty when unavailable.
 std::wstring GetLocalAppDataLowFolder();

@@ -8,12 +8,13 @@ const wchar_t kFormContentType[] = L"application/x-www-form-urlencoded";
 
 class HttpStatisticsUploader : public StatisticsUploader {
 public:
-    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override {
+    bool PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) override {
         // Both transports get the header: WinINet from the header text, the kit from the header map,
         // which it empties after every attempt.
-        client_.m_headerText = std::wstring(L"Content-Type: ") + kFormContentType + L"\r\n";
+        client_.SetHeaderText(std::wstring(L"Content-Type: ") + kFormContentType + L"\r\n");
         client_.SetHeader(L"Content-Type", kFormContentType);
         client_.SetRequestName(L"Statistics");
+        client_.SetTimeout(timeoutMs);
         done_ = std::move(done);
         if (client_.PostAsync(url, body.data(), static_cast<DWORD>(body.size()), this, &HttpStatisticsUploader::OnDone,
                               nullptr)) {

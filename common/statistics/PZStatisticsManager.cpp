@@ -93,7 +93,7 @@ bool PZStatisticsManager::Upload() {
         pl::BuildStatUploadUrl(ToU16(settings.server), ToU16(settings.userId), settings.distId, ToU16(settings.version)));
 
     uploadedLength_ = head.size();
-    if (!uploadClient_->PostForm(url, pl::ToAnsiText(bodyText),
+    if (!uploadClient_->PostForm(url, pl::ToAnsiText(bodyText), settings.timeoutMs,
                                  [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
         uploadedLength_ = 0;
         LogMessage(LogError, LogStatistics, L"Failed to start sending statistics to '%s'!", url.c_str());

@@ -8,11 +8,15 @@
 #include <memory>
 #include <string>
 
+// Each wait of the upload on the network, unless "settings.ini" gives another ("ConnectTimeout").
+const int kDefaultStatisticsUploadTimeoutMs = 3000;
+
 struct StatisticsUploadSettings {
     std::wstring server;   // scheme and host (and port) of the statistics server, no path
     std::wstring userId;   // empty when missing
     DWORD distId = 0;
     std::wstring version;  // empty when missing
+    int timeoutMs = kDefaultStatisticsUploadTimeoutMs;
 };
 
 class StatisticsEnvironment {
@@ -23,8 +27,11 @@ public:
     virtual StatisticsUploadSettings UploadSettings() = 0;
 };
 
-// The statistics server's address: the REG_SZ value "StatisticsServer" of the current user's product
-// key, e.g. "http://127.0.0.1:8080"; missing or empty gives kDefaultStatisticsServer.
+// The statistics server's address is kDefaultStatisticsServer. The REG_SZ value "StatisticsServer" of
+// the current user's debug key ("SOFTWARE\PenlarkDebug") points the upload at a server of this machine
+// instead, e.g. "http://127.0.0.1:8080": it is taken only when it is scheme, host and port alone and
+// the host is 127.0.0.1, localhost or the built-in host. The timeout is "ConnectTimeout" of
+// "settings.ini" when that is above 0.
 extern const wchar_t kStatisticsServerValue[];
 extern const wchar_t kDefaultStatisticsServer[];
 

@@ -13,10 +13,11 @@ public:
 
     virtual ~StatisticsUploader() = default;
 
-    // Starts posting the body to the address. A request still running is abandoned first, without a
-    // callback. True: done follows once, later, on this thread, unless abandoned or the uploader is
-    // destroyed first. False: nothing was started and done never runs.
-    virtual bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) = 0;
+    // Starts posting the body to the address, each wait on the network bounded by timeoutMs. A request
+    // still running is abandoned first, without a callback. True: done follows once, later, on this
+    // thread, unless abandoned or the uploader is destroyed first. False: nothing was started and done
+    // never runs.
+    virtual bool PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) = 0;
 };
 
 // The uploader over the system's HTTP client, as the resident program uses it.

@@ -357,6 +357,10 @@ bool MainHtmlWindow::CanPaste(const std::wstring& text) {
 }
 
 bool MainHtmlWindow::OnKeyDown(UINT virtualKey, bool keyUp) {
+    // The thread's keyboard hook sees the keys of every window of the thread, and the tool windows share
+    // it: a key is the editor's only while the focus is in the editor's window. A hidden editor (kept
+    // transparent for the next check) has none.
+    if (hidden_ || !WindowHasFocus()) return false;
     if (HtmlWindowBase::OnKeyDown(virtualKey, keyUp)) return true;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     if (!keyUp && DocumentHasFocus()) {

@@ -3,7 +3,9 @@
 // engine through IMainHtmlWindow. It is created off-screen, shown and hidden by layered transparency
 // (a closed editor is kept fully transparent for the next check when the singleton editor setting is
 // on), reports its close with the outcome (1 accepted, 2 rejected) to the engine window, routes the
-// editor keys through the page, and keeps the page model that finds words and phrases in the page.
+// editor keys through the page (only the keys typed while the focus is in the shown editor: the
+// thread's keyboard hook also sees those of the other windows of the thread), and keeps the page model
+// that finds words and phrases in the page.
 //
 // The page's window.external object is made by the external factory (the editor's script object);
 // the page's Save, SaveAndClose and Close reach this window through SaveFromPage, SaveAndCloseFromPage

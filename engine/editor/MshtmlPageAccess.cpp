@@ -102,6 +102,18 @@ public:
         return child ? std::make_shared<MshtmlNode>(child) : nullptr;
     }
 
+    PageNodePtr Parent() const override {
+        ComPtr<IHTMLDOMNode> parent;
+        if (FAILED(node_->get_parentNode(parent.Out())) || !parent) return nullptr;
+        return std::make_shared<MshtmlNode>(parent);
+    }
+
+    // COM identity: every handle of one node gives the same IUnknown while one of them holds it.
+    const void* Identity() const override {
+        if (!identity_) node_->QueryInterface(IID_IUnknown, identity_.OutVoid());
+        return identity_ ? static_cast<const void*>(identity_.Get()) : this;
+    }
+
 private:
     ComPtr<IHTMLDOMChildrenCollection> Children() const {
         ComPtr<IDispatch> collection;
@@ -111,6 +123,7 @@ private:
 
     ComPtr<IHTMLDOMNode> node_;
     ComPtr<IHTMLElement> element_;
+    mutable ComPtr<IUnknown> identity_;
     bool isText_ = false;
 };
 

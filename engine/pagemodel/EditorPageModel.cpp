@@ -29,6 +29,31 @@ void PageWalk::Restart() {
     hasPointer_ = false;
     position_ = 0;
     pointerChars_ = 0;
+    mark_ = PlainTextMark();
+}
+
+bool PageWalk::Move(PlainTextCursor& cursor, int32_t from, int32_t n, int* passed) {
+    PlainTextMark mark;
+    const bool reached = MoveForwardChars(cursor, n, passed, &mark);
+    if (mark.before) {
+        mark_.before = std::move(mark.before);
+        mark_.start = from + mark.start;
+    }
+    return reached;
+}
+
+PlainTextCursor PageWalk::FindPointer(const PageNodePtr& textArea) {
+    if (pointerChars_ > 0 && mark_.before && mark_.before->Child()) {
+        const PlainTextCursor hint = *mark_.before;
+        if (std::optional<PlainTextCursor> before = PlainTextCursor::Before(textArea, true, hint.Child(), &hint)) {
+            const int32_t from = mark_.start;
+            Move(*before, from, pointerChars_ - from, nullptr);
+            return *before;
+        }
+    }
+    PlainTextCursor running(textArea, true);
+    Move(running, 0, pointerChars_, nullptr);
+    return running;
 }
 
 PageTextRange PageWalk::Select(const PageNodePtr& textArea, int32_t start, int32_t end, PageModelReporter* reporter) {
@@ -36,17 +61,14 @@ PageTextRange PageWalk::Select(const PageNodePtr& textArea, int32_t start, int32
         Restart();
         hasPointer_ = true;
     }
-    // The page changes its markup between two selections (it wraps what it was given) but never its
-    // text, so the running pointer is found again by the characters it had passed.
-    PlainTextCursor running(textArea, true);
-    MoveForwardChars(running, pointerChars_);
+    PlainTextCursor running = FindPointer(textArea);
     int passed = 0;
     if (start - position_ > 0) {
-        MoveForwardChars(running, start - position_, &passed);
+        Move(running, pointerChars_, start - position_, &passed);
         pointerChars_ += passed;
     }
     PlainTextCursor startPointer = running;
-    bool complete = MoveForwardChars(running, end - start, &passed);
+    bool complete = Move(running, pointerChars_, end - start, &passed);
     if (end - start > 0) pointerChars_ += passed;
     if (!complete && reporter) {
         std::u16string text = u"End of plArea reached while looking for chars between index " + DecimalText(start) +

@@ -39,6 +39,13 @@ struct PageTextRange {
 };
 
 // A walk only moves forward: successive selections must not start before the previous end.
+//
+// Between two selections the page wraps what it was handed in elements of its own, which moves nodes
+// but never changes the text. So the running pointer is kept as the number of characters it has passed
+// and the node that holds the last of them: the next selection finds that node again through its
+// parents and goes on from there, and the walk over a whole text visits each node a few times instead
+// of once per word. When the node is gone (or the document cannot tell parents), the pointer is found
+// from the text area's start by its characters, which gives the same place more slowly.
 class PageWalk {
 public:
     void Restart();  // drops the running pointer; the next selection starts at position 0
@@ -47,9 +54,15 @@ public:
     int32_t Position() const { return position_; }
 
 private:
+    PlainTextCursor FindPointer(const PageNodePtr& textArea);
+    // MoveForwardChars for a cursor that stands `from` characters after the text area's start; a move
+    // that passes characters keeps where the last of them lies.
+    bool Move(PlainTextCursor& cursor, int32_t from, int32_t n, int* passed);
+
     bool hasPointer_ = false;
     int32_t position_ = 0;       // where the walk believes its pointer stands
     int32_t pointerChars_ = 0;   // characters the pointer has actually passed since the area's start
+    PlainTextMark mark_;         // the last of them: its node, and (start) that node's distance from the area's start
 };
 
 // What the editor passes to the page for one word or phrase.

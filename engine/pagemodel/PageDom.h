@@ -1,7 +1,8 @@
 #pragma once
 // The few things the editor's page model needs from the page's document: a read-only node tree (text
-// nodes and elements with a tag, attributes and children) and four edits. It is small on purpose: the
-// browser side implements it over the document's DOM nodes, the tests over an in-memory tree.
+// nodes and elements with a tag, attributes, children and a parent) and four edits. It is small on
+// purpose: the browser side implements it over the document's DOM nodes, the tests over an in-memory
+// tree.
 
 #include <cstddef>
 #include <memory>
@@ -27,7 +28,17 @@ public:
     virtual std::u16string InnerText() const = 0;
     virtual size_t ChildCount() const = 0;
     virtual PageNodePtr ChildAt(size_t index) const = 0;  // null when index is out of range
+
+    // Parent and identity let a walk find a node again after the page changed the markup around it. A
+    // document without them still works: its walks find their place from the text area's start.
+    // The element that holds this node; null when there is none or the document cannot tell.
+    virtual PageNodePtr Parent() const { return nullptr; }
+    // The same value for every handle of one node (while a handle is alive), different ones for
+    // different nodes. A handle is often made anew for each look-up, so handles cannot be compared.
+    virtual const void* Identity() const { return this; }
 };
+
+inline bool SameNode(const PageNode& a, const PageNode& b) { return a.Identity() == b.Identity(); }
 
 class PageDocument {
 public:

@@ -61,18 +61,83 @@ std::u16string AttributeOf(const PageNode& node, const char16_t* name) {
     return value;
 }
 
+PlainTextCursor::Frame PlainTextCursor::MakeFrame(PageNodePtr node, size_t index, size_t count) {
+    Frame frame{std::move(node), index, count, nullptr};
+    if (frame.node && index < count) frame.child = frame.node->ChildAt(index);
+    return frame;
+}
+
 PlainTextCursor::PlainTextCursor(PageNodePtr root, bool textArea) : textArea_(textArea) {
-    path_.push_back(Frame{std::move(root), 0});
+    const size_t count = root ? root->ChildCount() : 0;
+    path_.push_back(MakeFrame(std::move(root), 0, count));
 }
 
 PlainTextCursor PlainTextCursor::AtEndOf(PageNodePtr root, bool textArea) {
-    PlainTextCursor cursor(std::move(root), textArea);
-    cursor.path_.front().index = cursor.Root() ? cursor.Root()->ChildCount() : 0;
+    PlainTextCursor cursor;
+    cursor.textArea_ = textArea;
+    const size_t count = root ? root->ChildCount() : 0;
+    cursor.path_.push_back(Frame{std::move(root), count, count, nullptr});
+    return cursor;
+}
+
+namespace {
+
+// Deeper than any page the editor builds; a longer chain of parents is not followed.
+const size_t kMaxParentChain = 1024;
+
+// The index that frame of an earlier cursor had in the same element, to look there first.
+template <class Frames>
+size_t HintedIndex(const Frames& frames, const PageNode& container) {
+    for (const auto& frame : frames) {
+        if (frame.node && SameNode(*frame.node, container)) return frame.index;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<PlainTextCursor> PlainTextCursor::Before(const PageNodePtr& root, bool textArea, const PageNodePtr& node,
+                                                       const PlainTextCursor* hint) {
+    if (!root || !node) return std::nullopt;
+    // node, its parent, its parent's parent, ... up to the child of root.
+    std::vector<PageNodePtr> chain{node};
+    const void* rootIdentity = root->Identity();
+    for (;;) {
+        if (chain.size() > kMaxParentChain) return std::nullopt;
+        PageNodePtr parent = chain.back()->Parent();
+        if (!parent) return std::nullopt;
+        if (parent->Identity() == rootIdentity) break;
+        chain.push_back(std::move(parent));
+    }
+
+    PlainTextCursor cursor;
+    cursor.textArea_ = textArea;
+    PageNodePtr container = root;
+    for (size_t k = chain.size(); k-- > 0;) {
+        const void* wanted = chain[k]->Identity();
+        const size_t count = container->ChildCount();
+        if (count == 0) return std::nullopt;
+        const size_t hinted = hint ? std::min(HintedIndex(hint->path_, *container), count - 1) : 0;
+        // Outwards from the hinted index: the page's edits move a node by a few places at most.
+        PageNodePtr child;
+        size_t index = 0;
+        for (size_t distance = 0; !child && (distance <= hinted || hinted + distance < count); ++distance) {
+            for (int side = 0; side < 2 && !child; ++side) {
+                if (side == 0 ? hinted + distance >= count : distance == 0 || distance > hinted) continue;
+                index = side == 0 ? hinted + distance : hinted - distance;
+                PageNodePtr candidate = container->ChildAt(index);
+                if (candidate && candidate->Identity() == wanted) child = std::move(candidate);
+            }
+        }
+        if (!child) return std::nullopt;
+        cursor.path_.push_back(Frame{container, index, count, child});
+        container = std::move(child);
+    }
     return cursor;
 }
 
 bool PlainTextCursor::AtEnd() const {
-    return path_.size() == 1 && (!Root() || path_.front().index >= Root()->ChildCount());
+    return path_.size() == 1 && path_.front().index >= path_.front().count;
 }
 
 bool PlainTextCursor::AtTextAreaStart() const {
@@ -88,7 +153,8 @@ void PlainTextCursor::MoveBeforeContainer() {
 void PlainTextCursor::MoveAfterContainer() {
     if (path_.size() < 2) return;
     path_.pop_back();
-    path_.back().index += 1;
+    Frame& frame = path_.back();
+    frame = MakeFrame(frame.node, frame.index + 1, frame.count);
     textOffset_ = 0;
 }
 
@@ -117,10 +183,9 @@ class PlainTextStepper {
 public:
     explicit PlainTextStepper(PlainTextCursor& cursor) : c_(cursor) {}
 
-    PlainTextUnit Peek() const {
-        if (c_.AtEnd()) return PlainTextUnit::End;
-        const auto& frame = c_.path_.back();
-        PageNodePtr child = frame.node->ChildAt(frame.index);
+    static PlainTextUnit Peek(const PlainTextCursor& cursor) {
+        if (cursor.AtEnd()) return PlainTextUnit::End;
+        const PageNodePtr& child = cursor.path_.back().child;
         if (!child) return PlainTextUnit::ElementEnd;
         if (child->IsText()) return PlainTextUnit::Text;
         return IsEmptyElementTag(child->TagName()) ? PlainTextUnit::EmptyElement : PlainTextUnit::ElementStart;
@@ -130,8 +195,7 @@ public:
         if (c_.AtEnd()) return 0;
         if (limit < 1) limit = 1;
         bool atStart = c_.AtTextAreaStart();
-        auto& frame = c_.path_.back();
-        PageNodePtr child = frame.node->ChildAt(frame.index);
+        const PageNodePtr child = c_.path_.back().child;  // a copy: entering it changes the path
         if (!child) {  // the end of an element
             Exit();
             return 0;
@@ -139,13 +203,13 @@ public:
         if (child->IsText()) return StepText(*child, limit, out);
         std::u16string tag = child->TagName();
         if (IsEmptyElementTag(tag)) {
-            frame.index += 1;
+            Advance();
             if (!EqualsIgnoreCase(tag, u"br")) return 0;
             const char16_t* chars = BreakCharacters(*child);
             if (out) out->append(chars);
             return static_cast<int>(Length(chars));
         }
-        c_.path_.push_back(PlainTextCursor::Frame{child, 0});
+        Enter(child);
         if (EqualsIgnoreCase(tag, u"p")) {
             if (atStart) return 0;
             if (out) out->append(u"\r\n");
@@ -159,9 +223,40 @@ public:
         return 0;
     }
 
+    // MoveForwardChars; the mark is made from the cursor right after the last unit that passed
+    // characters: the step changed nothing above the element that unit lies in.
+    bool Move(int n, int* passed, PlainTextMark* mark) {
+        int done = 0;
+        bool reached = true;
+        while (done < n) {
+            if (c_.AtEnd()) {
+                reached = false;
+                break;
+            }
+            if (!mark) {
+                done += Step(std::min(n - done, kMaxStep), nullptr);
+                continue;
+            }
+            const PlainTextCursor::Frame unit = c_.path_.back();
+            const size_t depth = c_.path_.size();
+            const int unitStart = done - static_cast<int>(c_.textOffset_);
+            const int stepped = Step(std::min(n - done, kMaxStep), nullptr);
+            if (stepped > 0) {
+                PlainTextCursor before = c_;
+                before.path_.resize(depth);
+                before.path_.back() = unit;
+                before.textOffset_ = 0;
+                mark->before = std::move(before);
+                mark->start = unitStart;
+            }
+            done += stepped;
+        }
+        if (passed) *passed = done;
+        return reached;
+    }
+
 private:
     int StepText(const PageNode& text, int limit, std::u16string* out) {
-        auto& frame = c_.path_.back();
         std::u16string chars = text.Text();
         size_t offset = std::min(c_.textOffset_, chars.size());
         size_t n = std::min(chars.size() - offset, static_cast<size_t>(limit));
@@ -169,34 +264,50 @@ private:
             for (size_t i = offset; i < offset + n; ++i) out->push_back(chars[i] == u'\u00A0' ? u' ' : chars[i]);
         }
         if (offset + n >= chars.size()) {
-            frame.index += 1;
-            c_.textOffset_ = 0;
+            Advance();
         } else {
             c_.textOffset_ = offset + n;
         }
         return static_cast<int>(n);
     }
 
-    void Exit() {
-        c_.path_.pop_back();
-        c_.path_.back().index += 1;
+    // On to the next child of the containing element.
+    void Advance() {
+        PlainTextCursor::Frame& frame = c_.path_.back();
+        frame = PlainTextCursor::MakeFrame(frame.node, frame.index + 1, frame.count);
         c_.textOffset_ = 0;
+    }
+
+    void Enter(const PageNodePtr& element) {
+        c_.path_.push_back(PlainTextCursor::MakeFrame(element, 0, element->ChildCount()));
+        c_.textOffset_ = 0;
+    }
+
+    void Exit() {
+        if (c_.path_.size() == 1) {
+            // A child of the root the document could not give: the content ends there.
+            PlainTextCursor::Frame& root = c_.path_.front();
+            root.index = root.count;
+            root.child = nullptr;
+            c_.textOffset_ = 0;
+            return;
+        }
+        c_.path_.pop_back();
+        Advance();
     }
 
     // The content of a tab element is not text: move on until the first end of an element is passed.
     void SkipPastFirstEnd() {
         while (!c_.AtEnd()) {
-            auto& frame = c_.path_.back();
-            PageNodePtr child = frame.node->ChildAt(frame.index);
+            const PageNodePtr child = c_.path_.back().child;
             if (!child) {
                 Exit();
                 return;
             }
-            c_.textOffset_ = 0;
             if (child->IsText() || IsEmptyElementTag(child->TagName())) {
-                frame.index += 1;
+                Advance();
             } else {
-                c_.path_.push_back(PlainTextCursor::Frame{child, 0});
+                Enter(child);
             }
         }
     }
@@ -204,27 +315,14 @@ private:
     PlainTextCursor& c_;
 };
 
-PlainTextUnit PeekPlainTextUnit(const PlainTextCursor& cursor) {
-    PlainTextCursor copy = cursor;
-    return PlainTextStepper(copy).Peek();
-}
+PlainTextUnit PeekPlainTextUnit(const PlainTextCursor& cursor) { return PlainTextStepper::Peek(cursor); }
 
 int StepPlainText(PlainTextCursor& cursor, int limit, std::u16string* out) {
     return PlainTextStepper(cursor).Step(std::min(limit, kMaxStep), out);
 }
 
-bool MoveForwardChars(PlainTextCursor& cursor, int n, int* passed) {
-    int done = 0;
-    bool reached = true;
-    while (done < n) {
-        if (cursor.AtEnd()) {
-            reached = false;
-            break;
-        }
-        done += StepPlainText(cursor, std::min(n - done, kMaxStep));
-    }
-    if (passed) *passed = done;
-    return reached;
+bool MoveForwardChars(PlainTextCursor& cursor, int n, int* passed, PlainTextMark* mark) {
+    return PlainTextStepper(cursor).Move(n, passed, mark);
 }
 
 std::u16string TextBetween(PlainTextCursor from, const PlainTextCursor& to) {

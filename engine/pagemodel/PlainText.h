@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,21 @@
 
 namespace pl {
 
+// A cursor is a snapshot of the tree: it keeps the child count of each element it stands in and the
+// child it stands before, fetched once, so that each step asks the document for one node. After the
+// document has changed, make a new cursor (a walk finds its place again with Before).
 class PlainTextCursor {
 public:
     // A cursor at the start of root's content. textArea: root is the text area itself (a paragraph at
     // its very start adds no line break).
     PlainTextCursor(PageNodePtr root, bool textArea);
     static PlainTextCursor AtEndOf(PageNodePtr root, bool textArea);
+    // A cursor directly before node, found through its parents up to root. hint (optional): a cursor
+    // that stood before it earlier; its child indexes are tried first, so a node that moved by a few
+    // places is found by looking at a few children. Empty when node is not inside root or the document
+    // cannot tell its parents.
+    static std::optional<PlainTextCursor> Before(const PageNodePtr& root, bool textArea, const PageNodePtr& node,
+                                                 const PlainTextCursor* hint);
 
     bool AtEnd() const;            // at the end of the root's content
     bool AtTextAreaStart() const;  // at the very start of the text area's content
@@ -37,6 +47,7 @@ public:
     // when the child is text.
     const PageNodePtr& Container() const { return path_.back().node; }
     size_t ChildIndex() const { return path_.back().index; }
+    const PageNodePtr& Child() const { return path_.back().child; }  // null at the container's end
     size_t TextOffset() const { return textOffset_; }
     size_t Depth() const { return path_.size(); }  // 1 directly inside the root
     const PageNodePtr& Root() const { return path_.front().node; }
@@ -57,7 +68,12 @@ private:
     struct Frame {
         PageNodePtr node;
         size_t index;
+        size_t count;       // node's children, counted when the cursor entered it
+        PageNodePtr child;  // child index of node; null at the end (or when the document failed to give it)
     };
+    static Frame MakeFrame(PageNodePtr node, size_t index, size_t count);
+    PlainTextCursor() = default;
+
     std::vector<Frame> path_;
     size_t textOffset_ = 0;
     bool textArea_ = false;
@@ -73,10 +89,19 @@ PlainTextUnit PeekPlainTextUnit(const PlainTextCursor& cursor);
 // root the cursor does not move and 0 is returned.
 int StepPlainText(PlainTextCursor& cursor, int limit, std::u16string* out = nullptr);
 
+// Where the last unit that passed characters began: a cursor before its node (a text run, a "br", a
+// "p" or a tab element) and the characters from the start of the move to that node's start (negative
+// when the move began inside that text run).
+struct PlainTextMark {
+    std::optional<PlainTextCursor> before;
+    int start = 0;
+};
+
 // Moves the cursor until n characters are passed (units of at most 1024). False when the end of the
 // root came first. passed (optional) receives the characters actually passed, which can exceed n by
-// one when a CR LF break straddles the target.
-bool MoveForwardChars(PlainTextCursor& cursor, int n, int* passed = nullptr);
+// one when a CR LF break straddles the target. mark (optional) is set when the move passed characters
+// and left as it was otherwise.
+bool MoveForwardChars(PlainTextCursor& cursor, int n, int* passed = nullptr, PlainTextMark* mark = nullptr);
 
 // The plain text from one cursor up to another over the same root.
 std::u16string TextBetween(PlainTextCursor from, const PlainTextCursor& to);

@@ -165,8 +165,8 @@ TEST_F(EngineEndToEndTest, ServerAndTransferFailuresEndTheCheckWithTheirLetter) 
          {"HideWaitingAnimation(0,v)", "CheckTextDone(3,0)"}},
         {"success without entries", LanguageReply::WithStatus(u'e'), {"HideWaitingAnimation(1,e)", "CheckTextDone(0,2)"},
          {"HideWaitingAnimation(1,e)", "CheckTextDone(0,2)"}},
-        // The kit hands back the body of any status; WinINet fails a status other than 200.
-        {"HTTP 500", LanguageReply::WithHttpStatus(500), {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"},
+        // Both transports fail a status other than 200: the transfer failed.
+        {"HTTP 500", LanguageReply::WithHttpStatus(500), {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"},
          {"HideWaitingAnimation(0,n)", "CheckTextDone(1,0)"}},
         {"empty body", LanguageReply::WithRaw(u""), {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"},
          {"HideWaitingAnimation(0,f)", "CheckTextDone(3,0)"}},

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/framework/ComHolders.h"
+#include "common/framework/Window.h"
+#include "common/services/Registry.h"
 #include "engine/EngineResources.h"
 #include "engine/ServerRequestClient.h"
 #include "engine/core/answers/ServerAnswerWriter.h"
@@ -426,6 +428,138 @@ TEST_F(EngineProfilesTest, AnalyzeWhileACheckIsInFlightLeavesTheCheckRunning) {
     ASSERT_TRUE(ScriptedTransport::ReleasePending(
         ScriptedReply::Text(std::wstring(L"0\n"))));
     EXPECT_TRUE(PumpUntil([&] { return !object_->IsBusy(); }));
+}
+
+
+TEST_F(ProfileAnswerTest, NamesBeyondAsciiStayStoredAcrossRefreshes) {
+    StoreProfiles({{L"\u00C9tude", 12}});
+    pl::CServerRequestClient client;
+    for (int refresh = 1; refresh <= 3; ++refresh) {
+        SCOPED_TRACE(refresh);
+        const Outcome outcome = Query(client, ScriptedReply::Text(L"l\n2\n12\n\u00C9tude\n5\nGeneral\n"));
+        ASSERT_TRUE(outcome.success);
+        EXPECT_EQ(StoredProfiles({{L"\u00C9tude", 12}, {L"General", 5}}), ReadProfiles());
+    }
+}
+
+TEST_F(ProfileAnswerTest, AnEmptyProfileNameWritesNothing) {
+    pl::CServerRequestClient client;
+    const Outcome outcome = Query(client, ScriptedReply::Text(L"l\n2\n5\n\n9\nB\n"));
+    ASSERT_TRUE(outcome.success);
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kProfilesKey, 0, KEY_READ, &key));
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExW(key, nullptr, nullptr, &type, nullptr, &size));
+    RegCloseKey(key);
+    EXPECT_EQ(StoredProfiles({{L"B", 9}}), ReadProfiles());
+}
+
+TEST_F(ProfileAnswerTest, InProtectedModeTheListIsKeptInMemoryOnly) {
+    StoreProfiles({{L"Old", 3}});
+    WriteSettings(L"http://127.0.0.1", 80, 3000, 77);  // a profile the server does not list
+    host_.protectedMode = true;
+    pl::CServerRequestClient client;
+    Outcome outcome = Query(client, ScriptedReply::Text(kProfileAnswer));
+    EXPECT_TRUE(outcome.success);
+    pl::ProfileVector list;
+    pl::CServerRequestClient::GetProfiles(list);
+    EXPECT_EQ(pl::ProfileVector({{5, u"General"}, {9, u"Creative writing"}}), list);
+    // The registry is neither written nor cleaned, and the choice of profile is not written back.
+    EXPECT_EQ(StoredProfiles({{L"Old", 3}}), ReadProfiles());
+    EXPECT_EQ(5, client.GetCurrentProfileId());
+    EXPECT_EQ(L"77", ReadSettingsProfile());
+
+    // The same answer outside protected mode is mirrored, and the choice is written back.
+    host_.protectedMode = false;
+    outcome = Query(client, ScriptedReply::Text(kProfileAnswer));
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(StoredProfiles({{L"Creative writing", 9}, {L"General", 5}}), ReadProfiles());
+    EXPECT_EQ(5, client.GetCurrentProfileId());
+    EXPECT_EQ(L"5", ReadSettingsProfile());
+}
+
+TEST_F(EngineProfilesTest, AnalyzeInProtectedModeLeavesTheCheckInFlightRunning) {
+    // In protected mode the profiles stay in memory, so every check and every analyze asks for them.
+    host_.protectedMode = true;
+    ScriptedTransport::Queue(ScriptedReply::Text(kProfileAnswer));  // before the check
+    ScriptedTransport::Queue(ScriptedReply::Pending());              // the check
+    ScriptedTransport::Queue(ScriptedReply::Text(kProfileAnswer));  // before the analyze
+    ScriptedTransport::Queue(ScriptedReply::Text(L"analysed"));
+    LONG sent = 0;
+    ASSERT_EQ(S_OK, Send(L"Helo world", sent));
+    ASSERT_EQ(1, sent);
+    EXPECT_TRUE(ReadProfiles().empty());
+    pl::Bstr text(L"Helo world"), answer;
+    ASSERT_EQ(S_OK, engine_->AnalyzeSentence(text.Get(), answer.Out()));
+    EXPECT_EQ(L"analysed", answer.ToString());
+    ASSERT_EQ(4u, ScriptedTransport::Requests().size());
+    EXPECT_EQ(L"QueryProfiles", ScriptedTransport::Requests()[2].name);
+    // The profile query did not take the check's transfer: the check still ends with its answer.
+    EXPECT_EQ(0, ScriptedTransport::AbortCount());
+    EXPECT_TRUE(object_->IsBusy());
+    ASSERT_TRUE(ScriptedTransport::ReleasePending(ScriptedReply::Text(L"0\n")));
+    EXPECT_TRUE(PumpUntil([&] { return !object_->IsBusy(); }));
+}
+
+// A window of the test thread that makes a call when it is posted kRun: a check that reaches the engine
+// from whatever message loop runs (the resident program's proxy window receives its texts that way).
+class CallWhenPosted : public pl::WindowBase {
+public:
+    static const UINT kRun = WM_APP + 21;
+    explicit CallWhenPosted(std::function<void()> call) : call_(std::move(call)) {
+        RegisterWindowClass(L"PLEngineTestCallWhenPosted");
+        Create(L"PLEngineTestCallWhenPosted", L"", 0);
+    }
+    volatile LONG ran = 0;
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (message != kRun) return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+        call_();
+        InterlockedExchange(&ran, 1);
+        result = 0;
+        return true;
+    }
+
+private:
+    std::function<void()> call_;
+};
+
+TEST_F(EngineProfilesTest, ACheckFromInsideTheDialogIsRefusedAsBusy) {
+    engine_ = CreateEngine(&object_);
+    ScriptedTransport::Queue(ScriptedReply::Pending());  // the profile query, released by the watcher
+    ScriptedTransport::Queue(ScriptedReply::Pending());  // the first check
+    HRESULT nested = E_NOTIMPL;
+    CallWhenPosted reentry([&] {
+        pl::Bstr text(L"second text");
+        nested = engine_->CheckText(0, 0, text.Get(), 1);
+    });
+    bool closedByAnswer = false;
+    DialogWatch watch(L"Initializing Penlark", [&](HWND dialog) {
+        PostMessageW(reentry.Handle(), CallWhenPosted::kRun, 0, 0);
+        for (int i = 0; i < 250 && !reentry.ran; ++i) Sleep(20);
+        ScriptedTransport::ReleasePending(ScriptedReply::Text(kProfileAnswer));
+        closedByAnswer = pltest::WaitForWindowToClose(dialog, 5000);
+        // A dialog left open (a nested one ended the query) must not hold the test.
+        for (HWND left; (left = pltest::FindDialogByCaption(L"Initializing Penlark", 200)) != nullptr;) {
+            pltest::PressDialogButton(left, IDCANCEL);
+            pltest::WaitForWindowToClose(left, 2000);
+        }
+    });
+    pl::Bstr text(L"first text");
+    EXPECT_EQ(S_OK, engine_->CheckText(0, 0, text.Get(), 1));
+    watch.Join();
+    ASSERT_TRUE(watch.found);
+    EXPECT_TRUE(reentry.ran);
+    EXPECT_EQ(S_FALSE, nested);
+    EXPECT_TRUE(closedByAnswer);
+    // One profile query, then the first check alone; one editor.
+    ASSERT_EQ(2u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nl\n", ScriptedTransport::Requests()[0].body);
+    EXPECT_EQ("3\n0\nU\nv\n5\n10\nfirst text\n", ScriptedTransport::Requests()[1].body);
+    EXPECT_EQ(0, ScriptedTransport::AbortCount());
+    EXPECT_EQ(1u, FakeEditor::Made().size());
+    EXPECT_TRUE(object_->IsBusy());
 }
 
 }  // namespace

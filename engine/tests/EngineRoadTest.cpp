@@ -497,4 +497,332 @@ TEST_F(EngineRoadTest, AnswerForAnotherWindowFreesTheSenderAlsoWhenTheRequestCou
     EXPECT_EQ(2, host_.CountResident(pl::WM_PL_REQUEST_FINISHED));
 }
 
+
+// The answer text of these entries.
+std::wstring AnswerOf(const std::vector<pl::SentenceResultEntry>& entries) { return W(pl::WriteQuerySentenceAnswer(entries)); }
+
+TEST_F(EngineRoadTest, BusyRefusalLeavesTheCheckInFlightUntouched) {
+    NotifyRecorder first, second;
+    listener_.words = {{L"Helo", 0}, {L"world", 5}};
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    pl::Bstr text(L"Helo world");
+    ASSERT_EQ(S_OK, engine_->CheckText(H(parent_), H(first.Handle()), text.Get(), 1));
+    FakeEditor* editor = Editor();
+    ASSERT_NE(nullptr, editor);
+
+    // Another application asks while the answer is outstanding, with words of its own.
+    listener_.words = {{L"zzz", 0}};
+    pl::Bstr again(L"zzz");
+    EXPECT_EQ(S_FALSE, engine_->CheckText(H(otherParent_), H(second.Handle()), again.Get(), 1));
+    EXPECT_EQ(parent_, object_->ParentWindow());
+    EXPECT_TRUE(editor->CallsNamed("SetOwnerWindow").empty());
+    EXPECT_TRUE(editor->CallsNamed("EnableUndoButton").empty());
+
+    // The first answer still reaches the page, which loads after it, and its notify window.
+    ASSERT_TRUE(ScriptedTransport::ReleasePending(ScriptedReply::Text(SpellingAnswer())));
+    ASSERT_TRUE(WaitIdle());
+    editor->ReportPageLoaded();
+    EXPECT_TRUE(editor->Called("HighlightPhrase(Helo,1024,1,0)"));
+    PumpPending();
+    EXPECT_EQ(1u, first.messages.size());
+    EXPECT_TRUE(second.messages.empty());
+
+    // The refused words were not kept for the next check either.
+    listener_.words.clear();
+    editor->calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    EXPECT_EQ(std::vector<std::string>({"AssignIdToWord(Helo,1,0)", "AssignIdToWord(world,2,5)"}),
+              editor->CallsNamed("AssignIdToWord("));
+}
+
+TEST_F(EngineRoadTest, AnAnswerQueuedBeforeAResetIsNotTakenForTheNextRequest) {
+    ASSERT_EQ(S_OK, Check(L"!@#INIT_HIDDEN!@#"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    // The answer has come and its message waits in the queue when the request is reset.
+    ASSERT_TRUE(PumpUntilHolding(pl::WM_PL_SERVER_RESPONSE, [&] { return !object_->Session().IsRequestStarted(); }));
+    object_->ResetRequest();
+    editor->calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    ASSERT_EQ(S_OK, Check(L"one two"));
+    PumpPending();
+    EXPECT_TRUE(object_->IsBusy());
+    EXPECT_TRUE(editor->CallsNamed("HideWaitingAnimation").empty());
+
+    // The new request's own answer is the one that is shown.
+    ASSERT_TRUE(ScriptedTransport::ReleasePending(ScriptedReply::Text(
+        AnswerOf({pl::MakeSuggestionEntry(pl::kEntryGrammar, 1, u"too")}))));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(std::vector<std::string>({"HideWaitingAnimation(1,t)", "CheckTextDone(0,2)", "HighlightPhrase(one,1024,0,0)",
+                                        "HighlightPhrase(two,1025,2,4)", "HighlightPhrasesDone"}),
+              std::vector<std::string>(editor->calls.begin() + IndexOf(editor->calls, "HideWaitingAnimation(1,t)"),
+                                       editor->calls.end()));
+}
+
+TEST_F(EngineRoadTest, TheEngineServesAgainAfterReset) {
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(S_OK, engine_->Reset());
+    EXPECT_EQ(nullptr, object_->Handle());
+
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor(1);
+    ASSERT_NE(nullptr, editor);
+    ASSERT_NE(nullptr, object_->Handle());
+    EXPECT_EQ(object_->Handle(), editor->notifyWindow);
+    editor->ReportPageLoaded();  // the page is ready before the answer
+    EXPECT_TRUE(PumpUntil([&] { return editor->Called("HighlightPhrasesDone"); }));
+    EXPECT_TRUE(editor->Called("HighlightPhrase(Helo,1024,1,0)"));
+
+    // The window is the object's own again: closing the kept editor leaves it in place.
+    const HWND window = object_->Handle();
+    ASSERT_EQ(S_OK, engine_->CloseEditor());
+    ASSERT_TRUE(PumpUntil([&] { return host_.CountResident(pl::WM_PL_EDITOR_FINISHED) == 1; }));
+    EXPECT_EQ(window, object_->Handle());
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(EngineRoadTest, PointerMessagesFromAnotherThreadOrPostedAreRefused) {
+    ScriptedTransport::Queue(ScriptedReply::Text(AnswerOf({pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello", 7)})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    const HWND window = object_->Handle();
+    pl::WordDataRecord record = {L"elsewhere", 3};
+    pl::Bstr suggestion(L"Hello");
+    const size_t requests = ScriptedTransport::Requests().size();
+
+    // From another thread of the process.
+    EXPECT_EQ(0, SendFromAnotherThread(window, pl::WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record), 9));
+    EXPECT_EQ(0, SendFromAnotherThread(window, pl::WM_PL_RECHECK_TEXT, reinterpret_cast<WPARAM>(L"Helo"), 0));
+    EXPECT_EQ(-1, SendFromAnotherThread(window, pl::WM_PL_PHRASE_SUGGESTION_CODE,
+                                        reinterpret_cast<WPARAM>(suggestion.Get()), 1024));
+    // Posted, by anyone.
+    PostMessageW(window, pl::WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record), 9);
+    PostMessageW(window, pl::WM_PL_RECHECK_TEXT, reinterpret_cast<WPARAM>(L"Helo"), 0);
+    PumpPending();
+    pl::Bstr word;
+    EXPECT_EQ(E_INVALIDARG, engine_->GetWordText(9, word.Out()));
+    EXPECT_EQ(requests, ScriptedTransport::Requests().size());
+    EXPECT_FALSE(object_->IsBusy());
+
+    // The same messages sent by the engine's own thread, as the editor and its page send them.
+    EXPECT_EQ(1, SendMessageW(window, pl::WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record), 9));
+    ASSERT_EQ(S_OK, engine_->GetWordText(9, word.Out()));
+    EXPECT_EQ(L"elsewhere", word.ToString());
+    EXPECT_EQ(7, SendMessageW(window, pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(suggestion.Get()), 1024));
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    EXPECT_EQ(1, SendMessageW(window, pl::WM_PL_RECHECK_TEXT, reinterpret_cast<WPARAM>(L"Helo"), 0));
+    EXPECT_EQ(requests + 1, ScriptedTransport::Requests().size());
+}
+
+TEST_F(EngineRoadTest, PhraseQuestionsOfThePage) {
+    ScriptedTransport::Queue(ScriptedReply::Text(
+        AnswerOf({pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello", 7, 0, 3)})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    Editor()->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    const HWND window = object_->Handle();
+    pl::Bstr hello(L"Hello"), other(L"Hallo");
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM phraseId;
+        LRESULT expected;
+    };
+    for (const Case& c : {Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1024, 3}, Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1025, 0},
+                          Case{pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 4711, 0},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(hello.Get()), 1024, 7},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(other.Get()), 1024, -1},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, reinterpret_cast<WPARAM>(hello.Get()), 1025, -1},
+                          Case{pl::WM_PL_PHRASE_SUGGESTION_CODE, 0, 1024, -1}}) {
+        EXPECT_EQ(c.expected, SendMessageW(window, c.message, c.wParam, c.phraseId)) << c.message << "," << c.phraseId;
+    }
+    // The language type can be set to 5, for a known phrase only.
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_SET_PHRASE_LANGUAGE_TYPE, 0, 1025));
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_SET_PHRASE_LANGUAGE_TYPE, 0, 4711));
+    EXPECT_EQ(5, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1025));
+    EXPECT_EQ(3, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 1024));
+    EXPECT_EQ(0, SendMessageW(window, pl::WM_PL_PHRASE_LANGUAGE_TYPE, 0, 4711));
+}
+
+TEST_F(EngineRoadTest, ContextMenuDataOnlyForALinkFlaggedOneToAPhraseIdInRange) {
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    struct Case {
+        WPARAM flag;
+        LPARAM phraseId;
+        const char* expected;  // null: no menu data
+    };
+    for (const Case& c : {Case{1, 1024, "SetContextMenuData(Helo,[],[Hello],[],[])"}, Case{1, 1023, nullptr},
+                          Case{1, 6024, "SetContextMenuData(,[],[],[],[])"}, Case{1, 6025, nullptr},
+                          Case{0, 1024, nullptr}, Case{2, 1024, nullptr}, Case{1, -1, nullptr}}) {
+        editor->calls.clear();
+        host_.statistics.clear();
+        EXPECT_EQ(0, SendMessageW(object_->Handle(), pl::WM_PL_NOTIFY_LINK, c.flag, c.phraseId));
+        const std::vector<std::string> expected = c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+        EXPECT_EQ(expected, editor->CallsNamed("SetContextMenuData")) << c.flag << "," << c.phraseId;
+        // A known phrase is counted as a menu shown.
+        EXPECT_EQ(c.expected && c.phraseId == 1024, host_.HasStatistic(L"Dword")) << c.flag << "," << c.phraseId;
+    }
+}
+
+TEST_F(EngineRoadTest, ServerFeedbackIsShownAfterTheCheck) {
+    ScriptedTransport::Queue(ScriptedReply::Text(AnswerOf(
+        {pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello"), pl::MakeFeedbackEntry(300, 200, 0, u"src=\"http://127.0.0.1/f\"")})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<std::string>& calls = editor->calls;
+    EXPECT_EQ(std::vector<std::string>({"HighlightPhrasesDone", "ShowServerFeedback(300,200,http://127.0.0.1/f)"}),
+              std::vector<std::string>(calls.begin() + IndexOf(calls, "HighlightPhrasesDone"), calls.end()));
+    // An answer without feedback shows none.
+    editor->calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(editor->Called("HighlightPhrasesDone"));
+    EXPECT_TRUE(editor->CallsNamed("ShowServerFeedback").empty());
+}
+
+TEST_F(EngineRoadTest, SpellingOutranksGrammarAndThesaurusOutranksEnrichmentOnOnePhrase) {
+    ScriptedTransport::Queue(ScriptedReply::Text(AnswerOf({pl::MakeSuggestionEntry(pl::kEntryGrammar, 0, u"Hell"),
+                                                           pl::MakeSuggestionEntry(pl::kEntrySpelling, 0, u"Hello"),
+                                                           pl::MakeSuggestionEntry(pl::kEntryEnrichment, 1, u"earth"),
+                                                           pl::MakeSuggestionEntry(pl::kEntryThesaurus, 1, u"globe")})));
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(std::vector<std::string>({"HighlightPhrase(Helo,1024,1,0)", "HighlightPhrase(world,1025,3,5)"}),
+              editor->CallsNamed("HighlightPhrase("));
+    for (const wchar_t* event : {L"Grammar:0", L"Spell:1", L"Enrich:1"}) EXPECT_TRUE(host_.HasStatistic(event)) << Narrow(event);
+    // Both lists stay in the phrase's menu.
+    SendMessageW(object_->Handle(), pl::WM_PL_NOTIFY_LINK, 1, 1024);
+    EXPECT_TRUE(editor->Called("SetContextMenuData(Helo,[Hell],[Hello],[],[])"));
+}
+
+TEST_F(EngineRoadTest, CheckNewTextAndCheckNextTextInTheOpenEditor) {
+    NotifyRecorder notify;
+    ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
+    pl::Bstr text(L"Helo world");
+    ASSERT_EQ(S_OK, engine_->CheckText(H(parent_), H(notify.Handle()), text.Get(), 0));
+    FakeEditor* editor = Editor();
+    editor->ReportPageLoaded();
+    ASSERT_TRUE(WaitIdle());
+
+    // A new text: no listener words asked for, the undo history cleared, the text shown with its ids.
+    editor->calls.clear();
+    listener_.calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    pl::Bstr next(L"one two");
+    ASSERT_EQ(S_OK, engine_->CheckNewText(next.Get()));
+    EXPECT_EQ(std::vector<std::string>({"EnableUndoButton(0)", "EnableRedoButton(0)", "ShowWaitingAnimation",
+                                        "InitializeText(one two)", "AssignIdToWord(one,1,0)", "AssignIdToWord(two,2,4)",
+                                        "AssignIdToWordsDone"}),
+              editor->calls);
+    EXPECT_EQ(std::vector<std::string>({"AssignIdToWord(one,1,0)", "AssignIdToWord(two,2,4)", "AssignIdToWordsDone"}),
+              listener_.calls);
+    EXPECT_EQ("3\n0\nU\nv\n998\n7\none two\n", ScriptedTransport::Requests().back().body);
+    // While it runs a further text is refused, untouched.
+    editor->calls.clear();
+    EXPECT_EQ(S_FALSE, engine_->CheckNewText(next.Get()));
+    EXPECT_TRUE(editor->calls.empty());
+    ASSERT_TRUE(ScriptedTransport::ReleasePending(ScriptedReply::Text(L"0\n")));
+    ASSERT_TRUE(WaitIdle());
+
+    // The next text goes to the same parent and notify window, in a multi-line editor.
+    editor->calls.clear();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    pl::Bstr third(L"three");
+    ASSERT_EQ(S_OK, engine_->CheckNextText(third.Get()));
+    EXPECT_EQ(parent_, object_->ParentWindow());
+    EXPECT_TRUE(editor->CallsNamed("SetOwnerWindow").empty());
+    EXPECT_TRUE(editor->Called("InitializeText(three)"));
+    EXPECT_EQ(7, SendMessageW(object_->Handle(), pl::WM_PL_IS_NEXT_DOC_TEXT, 0, 0));
+    EXPECT_EQ(pl::WM_PL_IS_NEXT_DOC_TEXT, notify.messages.back().first);
+}
+
+TEST_F(EngineRoadTest, LoadTextWithEventsOpensANewEditorForTheNotifyWindow) {
+    NotifyRecorder notify;
+    ASSERT_EQ(S_OK, Check(L"!@#INIT_HIDDEN!@#"));
+    FakeEditor* earlier = Editor();
+    object_->ResetRequest();
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    pl::Bstr text(L"Helo world");
+    ASSERT_EQ(S_OK, engine_->LoadTextWithEvents(H(otherParent_), H(notify.Handle()), text.Get(), 0));
+    EXPECT_TRUE(earlier->destroyed);
+    FakeEditor* editor = Editor(1);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(std::vector<std::string>({"MultiLine(0)", "ShowMainWindow(" + std::to_string(H(otherParent_)) + ")"}),
+              editor->calls);
+    ASSERT_EQ(1u, ScriptedTransport::Requests().size());
+    EXPECT_EQ("3\n0\nU\nv\n998\n10\nHelo world\n", ScriptedTransport::Requests()[0].body);
+    EXPECT_EQ(parent_, object_->ParentWindow());  // the parent window is not stored
+    editor->ReportPageLoaded();
+    EXPECT_TRUE(editor->Called("InitializeText(Helo world)"));
+    PumpPending();
+    ASSERT_FALSE(notify.messages.empty());
+    EXPECT_EQ(pl::WM_PL_EDITOR_LOADED, notify.messages.back().first);
+
+    // While the request runs, another text is refused and the notify window stays.
+    NotifyRecorder other;
+    EXPECT_EQ(S_FALSE, engine_->LoadTextWithEvents(H(otherParent_), H(other.Handle()), text.Get(), 0));
+    EXPECT_EQ(2u, FakeEditor::Made().size());
+    EXPECT_EQ(7, SendMessageW(object_->Handle(), pl::WM_PL_IS_NEXT_DOC_TEXT, 0, 0));
+    EXPECT_TRUE(other.messages.empty());
+
+    // The sample text sends nothing.
+    object_->ResetRequest();
+    pl::Bstr sample(L"!@#SHOW_SAMPLE_TEXT!@#");
+    ASSERT_EQ(S_OK, engine_->LoadTextWithEvents(H(otherParent_), H(notify.Handle()), sample.Get(), 1));
+    EXPECT_EQ(1u, ScriptedTransport::Requests().size());
+    ASSERT_EQ(3u, FakeEditor::Made().size());
+    Editor(2)->ReportPageLoaded();
+    EXPECT_TRUE(Editor(2)->Called("InitializeText(!@#SHOW_SAMPLE_TEXT!@#)"));
+}
+
+TEST_F(EngineRoadTest, EditorMethodsWithAndWithoutAnEditor) {
+    // Without an editor: nothing happens, out-values stay empty, S_OK.
+    pl::Bstr word(L"word"), translation(L"Wort");
+    EXPECT_EQ(S_OK, engine_->OpenDictionaryWindow(H(otherParent_), word.Get(), translation.Get()));
+    EXPECT_EQ(nullptr, object_->ParentWindow());
+    pl::Bstr phrase;
+    EXPECT_EQ(S_OK, engine_->GetPhraseText(1024, phrase.Out()));
+    EXPECT_TRUE(phrase.IsNull());
+    INT64 editorWindow = 5;
+    EXPECT_EQ(S_OK, engine_->GetEditorWindow(&editorWindow));
+    EXPECT_EQ(0, editorWindow);
+    EXPECT_EQ(E_POINTER, engine_->GetPhraseText(1024, nullptr));
+
+    ScriptedTransport::Queue(ScriptedReply::Pending());
+    ASSERT_EQ(S_OK, Check(L"Helo world"));
+    FakeEditor* editor = Editor();
+    ASSERT_EQ(S_OK, engine_->GetPhraseText(1025, phrase.Out()));
+    EXPECT_EQ(L"phrase", phrase.ToString());
+    EXPECT_TRUE(editor->Called("GetPhraseText(1025)"));
+    ASSERT_EQ(S_OK, engine_->GetEditorWindow(&editorWindow));
+    EXPECT_EQ(H(editor->EditorWindow()), editorWindow);
+
+    // The dictionary: the same parent keeps the owner; another one takes the editor over.
+    editor->calls.clear();
+    ASSERT_EQ(S_OK, engine_->OpenDictionaryWindow(H(parent_), word.Get(), translation.Get()));
+    EXPECT_EQ(std::vector<std::string>({"InitTranslator(word,Wort)"}), editor->calls);
+    editor->calls.clear();
+    ASSERT_EQ(S_OK, engine_->OpenDictionaryWindow(H(otherParent_), word.Get(), translation.Get()));
+    EXPECT_EQ(std::vector<std::string>({"SetOwnerWindow(" + std::to_string(H(otherParent_)) + ")", "InitTranslator(word,Wort)"}),
+              editor->calls);
+    EXPECT_EQ(otherParent_, object_->ParentWindow());
+}
+
 }  // namespace

@@ -57,6 +57,49 @@ void PumpPending() {
     }
 }
 
+bool PumpUntilHolding(UINT held, const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, held - 1, PM_REMOVE) ||
+               PeekMessageW(&message, nullptr, held + 1, 0xFFFFFFFF, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done()) return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
+    }
+}
+
+namespace {
+
+struct CrossThreadSend {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD_PTR result;
+};
+
+DWORD WINAPI SendOnThisThread(void* data) {
+    CrossThreadSend* send = static_cast<CrossThreadSend*>(data);
+    SendMessageTimeoutW(send->window, send->message, send->wParam, send->lParam, SMTO_ABORTIFHUNG, 5000, &send->result);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CrossThreadSend send = {window, message, wParam, lParam, 0};
+    const HANDLE thread = CreateThread(nullptr, 0, &SendOnThisThread, &send, 0, nullptr);
+    PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return static_cast<LRESULT>(send.result);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // FakeEditor
 

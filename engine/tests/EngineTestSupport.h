@@ -26,6 +26,11 @@ std::string Narrow(const std::wstring& text);
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Handles every message already waiting.
 void PumpPending();
+// The same, leaving every message with the number held in the queue; true when done() came true.
+bool PumpUntilHolding(UINT held, const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Sends the message from a thread of its own (with a time-out) while this thread pumps; the result.
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------------------------------
 // The editor: records every call as one line, "Name(arg,arg)".
@@ -174,6 +179,7 @@ public:
     std::vector<std::wstring> statistics;
     std::vector<HWND> activated;
     bool singleton = true;
+    bool protectedMode = false;  // the process runs in Internet Explorer's protected mode
     bool useRealBoxes = false;  // show real message boxes (a test presses them)
 
     // Messages posted to the resident window, in order, as their numbers.
@@ -185,7 +191,7 @@ public:
     void AddStatistic(const std::wstring& eventText) override { statistics.push_back(eventText); }
     HWND FindResidentWindow() override;
     void ActivateRootWindow(HWND window) override { activated.push_back(window); }
-    bool IsIEProtectedMode() override { return false; }
+    bool IsIEProtectedMode() override { return protectedMode; }
     bool IsSingletonEditorEnabled() override { return singleton; }
 
     bool HasStatistic(const std::wstring& eventText) const;

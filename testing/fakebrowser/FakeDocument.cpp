@@ -25,7 +25,11 @@ public:
         return script_->GetTypeInfo(index, locale, info);
     }
     STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
-        const HRESULT hr = script_->GetIDsOfNames(iid, names, count, locale, ids);
+        HRESULT hr = script_->GetIDsOfNames(iid, names, count, locale, ids);
+        if (FAILED(hr) && count == 1 && record_->answerEveryFunction) {
+            ids[0] = kFirstAnsweredId + static_cast<DISPID>(names_.size());
+            hr = S_OK;
+        }
         if (SUCCEEDED(hr) && count > 0) names_.push_back({ids[0], names[0]});
         return hr;
     }
@@ -36,13 +40,26 @@ public:
             if (entry.first == id) call.name = entry.second;
         }
         if (params) {
-            for (UINT i = params->cArgs; i > 0; --i) call.arguments.push_back(DescribeArgument(params->rgvarg[i - 1]));
+            for (UINT i = params->cArgs; i > 0; --i) {
+                call.arguments.push_back(DescribeArgument(params->rgvarg[i - 1]));
+                call.json.push_back(JsonOfValue(params->rgvarg[i - 1]));
+            }
         }
         record_->scriptCalls.push_back(call);
-        return script_->Invoke(id, iid, locale, flags, params, result, exception, argumentError);
+        const size_t index = record_->scriptCalls.size() - 1;
+        if (id >= kFirstAnsweredId) {
+            if (result) VariantInit(result);
+            return S_OK;
+        }
+        const HRESULT hr = script_->Invoke(id, iid, locale, flags, params, result, exception, argumentError);
+        if (SUCCEEDED(hr) && result && V_VT(result) != VT_EMPTY) record_->scriptCalls[index].answer = JsonOfValue(*result);
+        return hr;
     }
 
 private:
+    // Ids of the functions the page does not define, when the record answers every function.
+    static const DISPID kFirstAnsweredId = 0x40000000;
+
     pl::ComPtr<IDispatch> script_;
     std::shared_ptr<BrowserRecord> record_;
     std::vector<std::pair<DISPID, std::wstring>> names_;
@@ -82,6 +99,44 @@ std::wstring DescribeArgument(const VARIANT& value) {
     case VT_I4: return std::to_wstring(V_I4(v));
     case VT_EMPTY: return L"empty";
     default: return L"<type " + std::to_wstring(V_VT(v)) + L">";
+    }
+}
+
+std::wstring JsonString(const std::wstring& text) {
+    std::wstring out = L"\"";
+    for (wchar_t c : text) {
+        switch (c) {
+        case L'"': out += L"\\\""; break;
+        case L'\\': out += L"\\\\"; break;
+        case L'\n': out += L"\\n"; break;
+        case L'\r': out += L"\\r"; break;
+        case L'\t': out += L"\\t"; break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                const wchar_t* digits = L"0123456789abcdef";
+                out += L"\\u";
+                for (int shift = 12; shift >= 0; shift -= 4) out += digits[(static_cast<unsigned>(c) >> shift) & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + L"\"";
+}
+
+std::wstring JsonOfValue(const VARIANT& value) {
+    const VARIANT* v = &value;
+    if (V_VT(v) == (VT_BYREF | VT_VARIANT)) v = V_VARIANTREF(v);
+    switch (V_VT(v)) {
+    case VT_BSTR: return JsonString(std::wstring(V_BSTR(v) ? V_BSTR(v) : L"", SysStringLen(V_BSTR(v))));
+    case VT_BOOL: return V_BOOL(v) ? L"true" : L"false";
+    case VT_I4: return std::to_wstring(V_I4(v));
+    case VT_INT: return std::to_wstring(V_INT(v));
+    case VT_UI4: return std::to_wstring(V_UI4(v));
+    case VT_I2: return std::to_wstring(V_I2(v));
+    case VT_EMPTY:
+    case VT_NULL: return L"null";
+    default: return JsonString(L"<type " + std::to_wstring(V_VT(v)) + L">");
     }
 }
 

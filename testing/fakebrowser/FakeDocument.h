@@ -20,10 +20,13 @@
 namespace pltest {
 
 // One call from C++ into a page function: its name and its arguments in call order, texts in double
-// quotes, bools as true or false, integers in decimal ("\"a\"", "true", "5").
+// quotes, bools as true or false, integers in decimal ("\"a\"", "true", "5"); the same arguments as
+// JSON values, and the function's answer as a JSON value (empty when it gave none).
 struct ScriptCall {
     std::wstring name;
     std::vector<std::wstring> arguments;
+    std::vector<std::wstring> json;
+    std::wstring answer;
 };
 
 // What the documents of one fake browser did, for the test to read.
@@ -32,12 +35,21 @@ struct BrowserRecord {
     std::vector<std::wstring> execCommands;
     std::vector<std::wstring> loadedHtml;  // IPersistStreamInit::Load, in order
     bool htmlLoadPending = false;          // a Load whose DocumentComplete has not been sent yet
+    // A function the page's script does not define is found all the same: the call is written down
+    // and answers nothing. The record then holds every call the window makes, whatever script the test
+    // gave the page (the functions it does define run as usual).
+    bool answerEveryFunction = false;
     // Runs as each command executes (for a test that looks at the clipboard while the page pastes).
     std::function<void(const std::wstring& command)> onExecCommand;
 };
 
 // The text of one argument in a ScriptCall.
 std::wstring DescribeArgument(const VARIANT& value);
+// A value as JSON: a string (escaped, ASCII only), true or false, a number, or null for an empty value;
+// any other value as a string naming its type.
+std::wstring JsonOfValue(const VARIANT& value);
+// A text as a JSON string.
+std::wstring JsonString(const std::wstring& text);
 
 class FakeDocument : public pl::ComObject<FakeDocument, IHTMLDocument, IPersistStreamInit> {
 public:

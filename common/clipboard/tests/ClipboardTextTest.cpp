@@ -62,6 +62,53 @@ TEST(ClipboardText, ReadWithoutTextKeepsTheOutput) {
     EXPECT_EQ(text, L"as it was");
 }
 
+// A text block without its NUL, followed in memory by more text: the block is made larger, filled, and
+// then shrunk in place, so a read that ignored the block's size would run on into the rest.
+HGLOBAL MakeUnterminatedTextBlock(const std::wstring& text) {
+    const size_t spareUnits = 256;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + spareUnits) * sizeof(wchar_t));
+    if (block == nullptr) return nullptr;
+    auto* units = static_cast<wchar_t*>(GlobalLock(block));
+    if (units == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    text.copy(units, text.size());
+    for (size_t i = text.size(); i < text.size() + spareUnits; ++i) units[i] = L'Z';
+    GlobalUnlock(block);
+    HGLOBAL shrunk = GlobalReAlloc(block, text.size() * sizeof(wchar_t), 0);
+    if (shrunk == nullptr) GlobalFree(block);
+    return shrunk;
+}
+
+TEST(ClipboardTextBlock, ReadEndsAtTheFirstNulOrAtTheBlocksEnd) {
+    const std::wstring expected = L"no NUL here";
+    HGLOBAL unterminated = MakeUnterminatedTextBlock(expected);
+    ASSERT_NE(unterminated, nullptr);
+    ASSERT_EQ(GlobalSize(unterminated), expected.size() * sizeof(wchar_t));
+    const wchar_t odd[] = L"odd!";  // the block ends in half a unit, which is not read
+    const wchar_t early[] = L"one\0two";
+    struct Case {
+        const char* name;
+        HGLOBAL block;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"no NUL", unterminated, expected},
+        {"odd size", MakeBlock(odd, 3 * sizeof(wchar_t) + 1), L"odd"},
+        {"NUL inside", MakeBlock(early, sizeof(early)), L"one"},
+        {"empty block", MakeBlock(early, 1), L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.block, nullptr);
+        std::wstring text = L"before";
+        EXPECT_TRUE(ReadTextBlock(c.block, text));
+        EXPECT_EQ(text, c.text);
+        GlobalFree(c.block);
+    }
+}
+
 TEST(ClipboardText, SetReplacesTheClipboardAndLogsTheFirst64Units) {
     LocalClipboardOwner owner;
     const Bytes html = FixtureHtml();

@@ -369,16 +369,31 @@ TEST(ThreadHookRegistryReturns, SecondInstallOnAThreadIsRefusedAndTheFirstStays)
     EXPECT_TRUE(RemoveReturnsOn(a));
 }
 
+// The tags that saw the message, in call order.
+std::vector<int> TagsOf(const std::vector<CallbackRecord>& records) {
+    std::vector<int> tags;
+    for (const CallbackRecord& r : records) tags.push_back(r.tag);
+    return tags;
+}
+
+HHOOK HookThreadFrom(UiThread& owner, const UiThread& target, CallbackOwner& data) {
+    HHOOK hook = nullptr;
+    owner.Run([&] { hook = ThreadHookRegistry::InstallCallWndProcRetHookForThread(target.ThreadId(), RecordReturn, &data); });
+    return hook;
+}
+bool UnhookThreadFrom(UiThread& owner, HHOOK hook) {
+    bool ok = false;
+    owner.Run([&] { ok = ThreadHookRegistry::RemoveCallWndProcRetHookForThread(hook); });
+    return ok;
+}
+
 TEST(ThreadHookRegistryReturns, HookForAnotherThreadServesThatThreadUntilUnhooked) {
     UiThread own(60, 300, 200, 150), target(300, 300, 200, 150);
     ASSERT_TRUE(own.Started() && target.Started());
     CallbackLog log;
     CallbackOwner ownOwner{&log, 1}, crossOwner{&log, 2};
     ASSERT_TRUE(InstallReturnsOn(own, ownOwner));
-    HHOOK cross = nullptr;
-    own.Run([&] {
-        cross = ThreadHookRegistry::InstallCallWndProcRetHookForThread(target.ThreadId(), RecordReturn, &crossOwner);
-    });
+    const HHOOK cross = HookThreadFrom(own, target, crossOwner);
     ASSERT_NE(cross, nullptr);
 
     SendMessageW(target.Window(), kProbeMessage, 0, 0);
@@ -388,15 +403,154 @@ TEST(ThreadHookRegistryReturns, HookForAnotherThreadServesThatThreadUntilUnhooke
     ExpectOnly(log.Of(kProbeMessage), 1, own);
 
     // The thread that installed it can still take and drop a hook of its own; the cross hook is the
-    // caller's to unhook.
-    EXPECT_TRUE(UnhookWindowsHookEx(cross));
+    // caller's to remove.
+    EXPECT_TRUE(UnhookThreadFrom(own, cross));
     log.Clear();
     SendMessageW(target.Window(), kProbeMessage, 0, 0);
     EXPECT_TRUE(log.Of(kProbeMessage).empty());
+    SendMessageW(own.Window(), kProbeMessage, 0, 0);
+    ExpectOnly(log.Of(kProbeMessage), 1, own);
     EXPECT_TRUE(RemoveReturnsOn(own));
+    EXPECT_TRUE(ThreadHookRegistry::RemoveCallWndProcRetHookForThread(cross));  // already removed
+    EXPECT_FALSE(ThreadHookRegistry::RemoveCallWndProcRetHookForThread(nullptr));
 
     // Thread 0 would make a global hook: refused.
     EXPECT_EQ(ThreadHookRegistry::InstallCallWndProcRetHookForThread(0, RecordReturn, &crossOwner), nullptr);
+}
+
+TEST(ThreadHookRegistryReturns, TwoOwnersOfHooksOnOneThreadEachKeepTheirOwnCallback) {
+    UiThread first(60, 300, 200, 150), second(300, 300, 200, 150), target(540, 300, 200, 150);
+    ASSERT_TRUE(first.Started() && second.Started() && target.Started());
+    CallbackLog log;
+    CallbackOwner firstOwner{&log, 1}, secondOwner{&log, 2};
+    const HHOOK firstHook = HookThreadFrom(first, target, firstOwner);
+    const HHOOK secondHook = HookThreadFrom(second, target, secondOwner);
+    ASSERT_NE(firstHook, nullptr);
+    ASSERT_NE(secondHook, nullptr);
+    EXPECT_NE(firstHook, secondHook);
+
+    // Each owner's callback sees each return once, with its own data, on the target thread.
+    SendMessageW(target.Window(), kProbeMessage, 0, 0);
+    std::vector<CallbackRecord> seen = log.Of(kProbeMessage);
+    EXPECT_EQ(TagsOf(seen), (std::vector<int>{1, 2}));
+    for (const CallbackRecord& r : seen) {
+        EXPECT_EQ(r.window, target.Window());
+        EXPECT_EQ(r.thread, target.ThreadId());
+    }
+
+    // The second owner leaves (and may free its data): the first keeps its own callback.
+    EXPECT_TRUE(UnhookThreadFrom(second, secondHook));
+    log.Clear();
+    SendMessageW(target.Window(), kProbeMessage, 0, 0);
+    EXPECT_EQ(TagsOf(log.Of(kProbeMessage)), (std::vector<int>{1}));
+
+    EXPECT_TRUE(UnhookThreadFrom(first, firstHook));
+    log.Clear();
+    SendMessageW(target.Window(), kProbeMessage, 0, 0);
+    EXPECT_TRUE(log.Of(kProbeMessage).empty());
+}
+
+// An owner whose callback removes hooks while it runs on the hooked thread.
+struct RemovingOwner {
+    CallbackOwner record;
+    std::vector<HHOOK> toRemove;  // at its first return of the probe message
+    std::vector<bool> results;
+};
+
+void RecordAndRemove(void* userData, const CWPRETSTRUCT& info) {
+    auto* owner = static_cast<RemovingOwner*>(userData);
+    RecordReturn(&owner->record, info);
+    if (info.message != kProbeMessage || !owner->results.empty()) return;
+    for (HHOOK hook : owner->toRemove) {
+        owner->results.push_back(ThreadHookRegistry::RemoveCallWndProcRetHookForThread(hook));
+    }
+}
+
+TEST(ThreadHookRegistryReturns, CallbackOnTheHookedThreadMayRemoveHooksWhileTheyRun) {
+    UiThread owners(60, 300, 200, 150), target(300, 300, 200, 150);
+    ASSERT_TRUE(owners.Started() && target.Started());
+    CallbackLog log;
+    RemovingOwner remover{{&log, 1}, {}, {}};
+    CallbackOwner later{&log, 2}, last{&log, 3};
+    const HHOOK removerHook = [&] {
+        HHOOK hook = nullptr;
+        owners.Run([&] {
+            hook = ThreadHookRegistry::InstallCallWndProcRetHookForThread(target.ThreadId(), RecordAndRemove, &remover);
+        });
+        return hook;
+    }();
+    const HHOOK laterHook = HookThreadFrom(owners, target, later);
+    const HHOOK lastHook = HookThreadFrom(owners, target, last);
+    ASSERT_TRUE(removerHook && laterHook && lastHook);
+    // The first callback removes itself and the one after it: neither waits for its own thread, and the
+    // one after it is not called any more, not even for this return.
+    remover.toRemove = {removerHook, laterHook};
+
+    SendMessageW(target.Window(), kProbeMessage, 0, 0);
+    EXPECT_EQ(TagsOf(log.Of(kProbeMessage)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(remover.results, (std::vector<bool>{true, true}));
+    log.Clear();
+    SendMessageW(target.Window(), kProbeMessage, 0, 0);
+    EXPECT_EQ(TagsOf(log.Of(kProbeMessage)), (std::vector<int>{3}));
+    EXPECT_TRUE(UnhookThreadFrom(owners, lastHook));
+}
+
+// A callback that holds the hooked thread at its first probe until it is released.
+struct HoldingOwner {
+    HANDLE entered;
+    HANDLE release;
+    LONG volatile finished;
+};
+
+void HoldAtProbe(void* userData, const CWPRETSTRUCT& info) {
+    auto* owner = static_cast<HoldingOwner*>(userData);
+    if (info.message != kProbeMessage || owner->finished) return;
+    SetEvent(owner->entered);
+    WaitForSingleObject(owner->release, 10000);
+    InterlockedExchange(&owner->finished, 1);
+}
+
+struct BackgroundRemoval {
+    HHOOK hook;
+    HoldingOwner* owner;
+    HANDLE done;
+    bool result;
+    LONG finishedWhenReturned;
+};
+
+DWORD WINAPI RemoveInBackground(void* param) {
+    auto* removal = static_cast<BackgroundRemoval*>(param);
+    removal->result = ThreadHookRegistry::RemoveCallWndProcRetHookForThread(removal->hook);
+    removal->finishedWhenReturned = removal->owner->finished;
+    SetEvent(removal->done);
+    return 0;
+}
+
+TEST(ThreadHookRegistryReturns, RemovalWaitsForTheCallbackUnderWayOnTheHookedThread) {
+    UiThread owner(60, 300, 200, 150), target(300, 300, 200, 150);
+    ASSERT_TRUE(owner.Started() && target.Started());
+    HoldingOwner data{CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr), 0};
+    HHOOK hook = nullptr;
+    owner.Run([&] { hook = ThreadHookRegistry::InstallCallWndProcRetHookForThread(target.ThreadId(), HoldAtProbe, &data); });
+    ASSERT_NE(hook, nullptr);
+
+    ASSERT_TRUE(SendNotifyMessageW(target.Window(), kProbeMessage, 0, 0));  // the target runs it, we go on
+    ASSERT_EQ(WaitForSingleObject(data.entered, 10000), WAIT_OBJECT_0);
+    BackgroundRemoval removal{hook, &data, CreateEventW(nullptr, TRUE, FALSE, nullptr), false, 0};
+    HANDLE remover = CreateThread(nullptr, 0, RemoveInBackground, &removal, 0, nullptr);
+    ASSERT_NE(remover, nullptr);
+    // Nothing signals that the removal has reached its wait; it must still be waiting a while later.
+    EXPECT_EQ(WaitForSingleObject(removal.done, 300), static_cast<DWORD>(WAIT_TIMEOUT));
+    SetEvent(data.release);
+    ASSERT_EQ(WaitForSingleObject(removal.done, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(removal.result);
+    EXPECT_EQ(removal.finishedWhenReturned, 1) << "the removal returned while its callback still ran";
+
+    WaitForSingleObject(remover, 10000);
+    CloseHandle(remover);
+    CloseHandle(removal.done);
+    CloseHandle(data.entered);
+    CloseHandle(data.release);
 }
 
 bool MoveMouseTo(const UiThread& ui) {

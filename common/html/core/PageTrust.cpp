@@ -5,17 +5,20 @@
 namespace pl {
 
 void PageTrust::NoteTopLevelNavigation(const std::u16string& url) {
-    topIsOwn_ = IsFolderFileOrPath(url) || (IsAboutBlank(url) && IsAboutBlank(expectedUrl_));
+    topIsBlank_ = IsAboutBlank(url);
+    topIsOwn_ = IsFolderFileOrPath(url) || (topIsBlank_ && IsAboutBlank(expectedUrl_));
     expectedUrl_.clear();
 }
 
 void PageTrust::NoteOwnHtmlWritten() {
+    // Html loaded into the document from memory has no address of its own: it is a blank document.
     topIsOwn_ = true;
+    topIsBlank_ = true;
     expectedUrl_.clear();
 }
 
 bool PageTrust::IsOwnPage(const std::u16string& url) const {
-    if (IsAboutBlank(url)) return topIsOwn_;
+    if (IsAboutBlank(url)) return topIsOwn_ && topIsBlank_;
     return IsFolderFile(url);
 }
 

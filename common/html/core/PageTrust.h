@@ -1,8 +1,12 @@
 #pragma once
 // Which pages an HTML window treats as its own, and so lets run as trusted content: the files of its
 // html folder, and the blank document into which the window writes its in-memory html, but only while
-// the top-level document is one of its own pages. A page from the web that opens "about:blank" in a
-// frame, or sends the whole window there, gets the browser's usual zone and policies.
+// that blank document is itself the top-level document. A blank document is asked about by its URL
+// alone, so a frame's "about:blank" cannot be told from the top-level one: under a page of the folder
+// every blank document is a frame's and is not trusted; under the window's own blank document the
+// frames that show foreign html are restricted frames, which the security manager answers apart. A
+// page from the web that opens "about:blank" in a frame, or sends the whole window there, gets the
+// browser's usual zone and policies.
 
 #include <string>
 
@@ -30,7 +34,8 @@ public:
 
     bool TopDocumentIsOwn() const { return topIsOwn_; }
 
-    // A file of the html folder always; "about:blank" while the top-level document is ours.
+    // A file of the html folder always; "about:blank" while the top-level document is the window's own
+    // blank document.
     bool IsOwnPage(const std::u16string& url) const;
 
 private:
@@ -40,6 +45,7 @@ private:
     std::u16string htmlFolder_;
     std::u16string expectedUrl_;
     bool topIsOwn_ = false;
+    bool topIsBlank_ = false;  // the top-level document is a blank document (or html the window wrote)
 };
 
 }  // namespace pl

@@ -45,6 +45,29 @@ TEST(AmbientDispatch, AnswersOnlyTheDownloadControl) {
     info->ReleaseTypeAttr(attributes);
 }
 
+// What the window has shown at the top level when the browser asks.
+enum class Top { Nothing, FolderPage, OwnBlank, WebPage, WebSentToBlank };
+
+void ShowAtTop(SharedPageTrust& trust, Top top) {
+    switch (top) {
+    case Top::Nothing: break;
+    case Top::FolderPage:
+        trust.NoteOwnNavigation(kOwnPage);
+        trust.NoteTopLevelNavigation(kOwnPage);
+        break;
+    case Top::OwnBlank:  // SetHtml: the blank document, then the window's html written into it
+        trust.NoteOwnNavigation(L"about:blank");
+        trust.NoteTopLevelNavigation(L"about:blank");
+        trust.NoteOwnHtmlWritten();
+        break;
+    case Top::WebPage: trust.NoteTopLevelNavigation(kWebPage); break;
+    case Top::WebSentToBlank:
+        trust.NoteTopLevelNavigation(kWebPage);
+        trust.NoteTopLevelNavigation(L"about:blank");
+        break;
+    }
+}
+
 class BypassBrowserSecurityTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,55 +77,88 @@ protected:
         ASSERT_HRESULT_SUCCEEDED(
             provider_->QueryService(SID_SInternetSecurityManager, IID_IInternetSecurityManager, manager_.OutVoid()));
     }
-    HRESULT Zone(const wchar_t* url, DWORD& zone) {
-        zone = 12345;
-        return manager_->MapUrlToZone(url, &zone, 0);
-    }
-    HRESULT Action(const wchar_t* url, DWORD& policy, DWORD size = sizeof(DWORD)) {
-        policy = 12345;
-        return manager_->ProcessUrlAction(url, URLACTION_ACTIVEX_RUN, reinterpret_cast<BYTE*>(&policy), size, nullptr, 0,
-                                          0, 0);
-    }
 
     std::shared_ptr<SharedPageTrust> trust_ = std::make_shared<SharedPageTrust>(kFolder);
     ComPtr<IServiceProvider> provider_;
     ComPtr<IInternetSecurityManager> manager_;
 };
 
-TEST_F(BypassBrowserSecurityTest, OwnPagesAreTrustedAndAllowedEverything) {
-    DWORD zone = 0;
-    EXPECT_EQ(S_OK, Zone(kOwnPage, zone));
-    EXPECT_EQ(static_cast<DWORD>(URLZONE_TRUSTED), zone);
-    DWORD policy = 0;
-    EXPECT_EQ(S_OK, Action(kOwnPage, policy));
-    EXPECT_EQ(static_cast<DWORD>(URLPOLICY_ALLOW), policy);
-    // A policy buffer of another size is the browser's business.
+// The answers of the security manager, asked through its interface as the browser asks: the zone of a
+// URL (MapUrlToZone) and the policy of an action (ProcessUrlAction). "Own" rows get the trusted zone
+// and URLPOLICY_ALLOW with S_OK; every other row INET_E_DEFAULT_ACTION with the outputs untouched.
+// Restricted rows are asked with the restricted zone's flags (a frame marked security="restricted").
+struct SecurityCase {
+    const char* what;
+    Top top;
+    const wchar_t* url;
+    DWORD action;
+    bool restricted;
+    bool own;
+};
+
+const SecurityCase kSecurityCases[] = {
+    {"a page of the folder", Top::FolderPage, kOwnPage, URLACTION_SCRIPT_RUN, false, true},
+    {"a page of the folder under any top document", Top::WebPage, kOwnPage, URLACTION_ACTIVEX_RUN, false, true},
+    {"a page of the folder in a restricted frame", Top::FolderPage, kOwnPage, URLACTION_SCRIPT_RUN, true, false},
+    {"the window's own blank document", Top::OwnBlank, L"about:blank", URLACTION_SCRIPT_RUN, false, true},
+    {"the window's own blank document, another action", Top::OwnBlank, L"about:blank", URLACTION_SCRIPT_PASTE, false,
+     true},
+    {"the restricted feedback frame of the own blank document", Top::OwnBlank, L"about:blank", URLACTION_SCRIPT_RUN,
+     true, false},
+    {"the restricted feedback frame asking for the host object", Top::OwnBlank, L"about:blank",
+     URLACTION_ACTIVEX_OVERRIDE_OBJECT_SAFETY, true, false},
+    {"a frame's blank document under a page of the folder", Top::FolderPage, L"about:blank", URLACTION_SCRIPT_RUN,
+     false, false},
+    {"a blank document before the window showed anything", Top::Nothing, L"about:blank", URLACTION_SCRIPT_RUN, false,
+     false},
+    {"a blank frame of a web page", Top::WebPage, L"about:blank", URLACTION_SCRIPT_RUN, false, false},
+    {"a web page that sends the window to a blank page", Top::WebSentToBlank, L"about:blank", URLACTION_SCRIPT_RUN,
+     false, false},
+    {"a web page", Top::OwnBlank, kWebPage, URLACTION_SCRIPT_RUN, false, false},
+    {"a file beside the folder", Top::OwnBlank, L"file:///C:/Penlark/html/english/../secret.html",
+     URLACTION_SCRIPT_RUN, false, false},
+    {"a system file", Top::FolderPage, L"file:///C:/Windows/win.ini", URLACTION_SCRIPT_RUN, false, false},
+    {"no address", Top::OwnBlank, nullptr, URLACTION_SCRIPT_RUN, false, false},
+};
+
+TEST_F(BypassBrowserSecurityTest, AnswersByPageTopDocumentAndRestriction) {
+    for (const SecurityCase& c : kSecurityCases) {
+        SCOPED_TRACE(c.what);
+        const auto trust = std::make_shared<SharedPageTrust>(kFolder);
+        ShowAtTop(*trust, c.top);
+        ComPtr<IInternetSecurityManager> manager;
+        ASSERT_HRESULT_SUCCEEDED(CreateComInstance<CBypassBrowserSecurity>(IID_IInternetSecurityManager,
+                                                                           manager.OutVoid(), trust));
+
+        DWORD zone = 12345;
+        const HRESULT zoneResult = manager->MapUrlToZone(c.url, &zone, c.restricted ? MUTZ_ENFORCERESTRICTED : 0);
+        DWORD policy = 12345;
+        const DWORD flags = PUAF_NOUI | (c.restricted ? PUAF_ENFORCERESTRICTED : 0);
+        const HRESULT policyResult = manager->ProcessUrlAction(c.url, c.action, reinterpret_cast<BYTE*>(&policy),
+                                                               sizeof(policy), nullptr, 0, flags, 0);
+        if (c.own) {
+            EXPECT_EQ(S_OK, zoneResult);
+            EXPECT_EQ(static_cast<DWORD>(URLZONE_TRUSTED), zone);
+            EXPECT_EQ(S_OK, policyResult);
+            EXPECT_EQ(static_cast<DWORD>(URLPOLICY_ALLOW), policy);
+        } else {
+            EXPECT_EQ(INET_E_DEFAULT_ACTION, zoneResult);
+            EXPECT_EQ(12345u, zone);
+            EXPECT_EQ(INET_E_DEFAULT_ACTION, policyResult);
+            EXPECT_EQ(12345u, policy);
+        }
+    }
+}
+
+TEST_F(BypassBrowserSecurityTest, PolicyBufferOfAnotherSizeIsTheBrowsersBusiness) {
+    ShowAtTop(*trust_, Top::FolderPage);
     DWORD wide[2] = {7, 7};
     EXPECT_EQ(INET_E_DEFAULT_ACTION, manager_->ProcessUrlAction(kOwnPage, URLACTION_ACTIVEX_RUN,
                                                                 reinterpret_cast<BYTE*>(wide), sizeof(wide), nullptr, 0, 0, 0));
     EXPECT_EQ(7u, wide[0]);
-}
-
-TEST_F(BypassBrowserSecurityTest, OtherPagesGetTheBrowsersOwnRules) {
-    const wchar_t* others[] = {kWebPage, L"file:///C:/Penlark/html/english/../secret.html",
-                               L"file:///C:/Windows/win.ini", L"about:blank"};
-    for (const wchar_t* url : others) {
-        DWORD zone = 0;
-        EXPECT_EQ(INET_E_DEFAULT_ACTION, Zone(url, zone));
-        EXPECT_EQ(12345u, zone);
-        DWORD policy = 0;
-        EXPECT_EQ(INET_E_DEFAULT_ACTION, Action(url, policy));
-        EXPECT_EQ(12345u, policy);
-    }
-}
-
-TEST_F(BypassBrowserSecurityTest, BlankDocumentFollowsTheTopDocument) {
-    DWORD zone = 0;
-    trust_->NoteOwnNavigation(L"about:blank");
-    trust_->NoteTopLevelNavigation(L"about:blank");
-    EXPECT_EQ(S_OK, Zone(L"about:blank", zone));
-    trust_->NoteTopLevelNavigation(kWebPage);
-    EXPECT_EQ(INET_E_DEFAULT_ACTION, Zone(L"about:blank", zone));
+    EXPECT_EQ(INET_E_DEFAULT_ACTION, manager_->ProcessUrlAction(kOwnPage, URLACTION_ACTIVEX_RUN, nullptr, sizeof(DWORD),
+                                                                nullptr, 0, 0, 0));
+    EXPECT_EQ(E_INVALIDARG, manager_->MapUrlToZone(kOwnPage, nullptr, 0));
 }
 
 TEST_F(BypassBrowserSecurityTest, OnlyTheSecurityManagerServiceIsOffered) {

@@ -201,8 +201,14 @@ TEST_F(HtmlWindowBaseTest, OwnBlankDocumentIsTrustedOnlyUnderAnOwnTopDocument) {
     browser_->FireBeforeNavigate(browser_->TopObject(), L"about:blank");
     EXPECT_EQ(static_cast<DWORD>(URLZONE_INVALID), Zone(L"about:blank"));
 
-    // The window shows its own file page again; a frame event does not change the top document.
+    // The window shows its own file page again: that page is trusted, but a blank document under it
+    // can only be a frame's, and a frame's is not.
     ASSERT_HRESULT_SUCCEEDED(window_.Navigate(kOwnPage));
+    EXPECT_EQ(static_cast<DWORD>(URLZONE_TRUSTED), Zone(kOwnPage));
+    EXPECT_EQ(static_cast<DWORD>(URLZONE_INVALID), Zone(L"about:blank"));
+
+    // Its own html again; a frame that navigates does not change the top document.
+    ASSERT_HRESULT_SUCCEEDED(window_.SetHtml(kHtml));
     EXPECT_EQ(static_cast<DWORD>(URLZONE_TRUSTED), Zone(L"about:blank"));
     const ComPtr<IDispatch> frame = browser_->NewFrameObject();
     browser_->FireBeforeNavigate(frame.Get(), kWebPage);

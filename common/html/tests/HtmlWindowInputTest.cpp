@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/clipboard/tests/ClipboardFixtures.h"
+#include "common/clipboard/tests/ClipboardTestSupport.h"
 #include "common/framework/ComHolders.h"
 #include "common/html/tests/HtmlWindowTestSupport.h"
 
@@ -124,6 +125,29 @@ TEST_F(HtmlWindowInputTest, PageSeesTheEncodedTextAndCanRefuseThePaste) {
     window_.Paste();
     EXPECT_EQ(L"1", browser_->Document()->Engine().EvaluateText(L"seen.length"));
     EXPECT_EQ(L"<b>&lt;</b>", TakeSnapshot().text);
+}
+
+// Another program holds the clipboard for a moment, shorter than the clipboard read's one retry: the
+// backup fails, the text can still be read, and the browser's paste would take the user's rich content.
+// Nothing may be pasted, and the page is not asked.
+TEST_F(HtmlWindowInputTest, NothingIsPastedWhenTheClipboardCannotBeSaved) {
+    ShowPage(L"var seen = 0; function OnExternalPaste(before, text) { ++seen; }");
+    PutRichClipboard();
+    const ClipboardSnapshot before = TakeSnapshot();
+    ASSERT_FALSE(before.html.empty());
+    {
+        PeerHoldingClipboard peer;
+        ASSERT_TRUE(peer.Start(300));
+        window_.Paste();
+        ASSERT_TRUE(peer.Release());
+    }
+    EXPECT_TRUE(browser_->Record().execCommands.empty());
+    EXPECT_EQ(L"0", browser_->Document()->Engine().EvaluateText(L"seen"));
+    EXPECT_TRUE(window_.pasteAsked.empty());
+    const ClipboardSnapshot after = TakeSnapshot();
+    EXPECT_EQ(before.text, after.text);
+    EXPECT_EQ(before.html, after.html);
+    EXPECT_EQ(before.dib, after.dib);
 }
 
 void PressKey(WORD key) {

@@ -43,5 +43,34 @@ TEST(WebBrowserHost, ControlIsActivatedInOurWindowAndSendsItsNavigationEvents) {
     EXPECT_EQ(nullptr, window.Handle());
 }
 
+// A control that cannot be made is a failure the window sees: its CreateBrowserControl fails and it
+// keeps no browser (Navigate gives E_POINTER), instead of a window that believes it hosts a control and
+// shows nothing.
+struct BuildOutcome {
+    HRESULT create = S_OK;
+    HRESULT navigate = S_OK;
+};
+
+DWORD WINAPI BuildWithoutCom(void* result) {
+    // This thread never initialises COM, so the control cannot be created on it.
+    BuildOutcome* outcome = static_cast<BuildOutcome*>(result);
+    pltest::TestHtmlWindow window;
+    const RECT rect = {0, 0, 200, 100};
+    outcome->create = window.CreateHtmlWindow(nullptr, &rect, L"no COM", WS_POPUP) ? window.CreateBrowserControl() : E_FAIL;
+    outcome->navigate = window.Navigate(L"about:blank");
+    window.DestroyBrowser();
+    return 0;
+}
+
+TEST(WebBrowserHost, ControlThatCannotBeCreatedIsReportedAsAFailure) {
+    BuildOutcome outcome;
+    const HANDLE thread = CreateThread(nullptr, 0, &BuildWithoutCom, &outcome, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
+    CloseHandle(thread);
+    EXPECT_TRUE(FAILED(outcome.create)) << std::hex << outcome.create;
+    EXPECT_EQ(E_POINTER, outcome.navigate);
+}
+
 }  // namespace
 }  // namespace pl

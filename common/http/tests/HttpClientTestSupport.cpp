@@ -105,6 +105,29 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
+namespace {
+
+DWORD WINAPI RunWork(void* parameter) {
+    std::function<void()>* work = static_cast<std::function<void()>*>(parameter);
+    (*work)();
+    delete work;
+    return 0;
+}
+
+}  // namespace
+
+bool RunOnOwnThreadWithin(std::function<void()> work, DWORD timeoutMs) {
+    std::function<void()>* owned = new std::function<void()>(std::move(work));
+    HANDLE thread = CreateThread(nullptr, 0, &RunWork, owned, 0, nullptr);
+    if (!thread) {
+        delete owned;
+        return false;
+    }
+    const bool ended = WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return ended;
+}
+
 void PumpPending() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -48,6 +48,11 @@ struct CallbackRecorder {
 
 // Dispatches this thread's messages until the condition holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// Runs the work on a thread of its own (which owns the clients the work builds and serves their
+// messages) and waits for it up to the deadline. False when it has not ended by then: the thread is
+// left to end on its own, so the work must own everything it touches from the step that may block on.
+bool RunOnOwnThreadWithin(std::function<void()> work, DWORD timeoutMs);
 // Dispatches the messages already queued for this thread.
 void PumpPending();
 

@@ -1,11 +1,13 @@
 // CHttpWebClient against the loopback stand-in server, over both transports.
 #include <windows.h>
+#include <wininet.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "common/http/HttpRequestJob.h"
 #include "common/http/HttpWebClient.h"
 #include "common/http/tests/HttpClientTestSupport.h"
 #include "common/services/Registry.h"
@@ -77,7 +79,7 @@ TEST_P(HttpClientTransports, GetDeliversTheAnswerOnceOnTheOwnersThread) {
     EXPECT_EQ(recorder.doneCalls, 1);
     EXPECT_EQ(recorder.result, HttpResultOk);
     EXPECT_EQ(recorder.doneThread, GetCurrentThreadId());
-    EXPECT_EQ(client.m_result, HttpResultOk);
+    EXPECT_EQ(client.Result(), HttpResultOk);
     EXPECT_EQ(client.GetResponseText(), L"hello world");
 
     const auto requests = server_.Requests();
@@ -96,7 +98,7 @@ TEST_P(HttpClientTransports, PostSendsTheBodyAndTheHeaders) {
         client.SetHeader(L"Content-Type", L"application/x-www-form-urlencoded");
         client.SetHeader(L"X-Dist", L"12");
     } else {
-        client.m_headerText = L"Content-Type: application/x-www-form-urlencoded\r\nX-Dist: 12\r\n";
+        client.SetHeaderText(L"Content-Type: application/x-www-form-urlencoded\r\nX-Dist: 12\r\n");
     }
     CallbackRecorder first;
     ASSERT_TRUE(client.PostTextAsync(server_.Url(L"/post"), "text=a%20b&lang=1", &first, CallbackRecorder::Done,
@@ -126,7 +128,7 @@ TEST_P(HttpClientTransports, SynchronousPostReturnsTheAnswer) {
     server_.SetAnswer("/sync", HttpScriptedAnswer::Text(200, "e-answer"));
     CHttpWebClient client;
     EXPECT_TRUE(client.PostText(server_.Url(L"/sync"), "analyze me"));
-    EXPECT_EQ(client.m_result, HttpResultOk);
+    EXPECT_EQ(client.Result(), HttpResultOk);
     EXPECT_EQ(client.GetResponseText(), L"e-answer");
     ASSERT_EQ(server_.RequestCount(), 1u);
     EXPECT_EQ(server_.Requests()[0].body, "analyze me");
@@ -134,19 +136,150 @@ TEST_P(HttpClientTransports, SynchronousPostReturnsTheAnswer) {
     EXPECT_EQ(client.Window(), nullptr);
 }
 
-TEST_P(HttpClientTransports, StatusOtherThan200) {
-    server_.SetAnswer("/missing", HttpScriptedAnswer::Text(404, "not here"));
-    CHttpWebClient client;
-    CallbackRecorder recorder;
-    ASSERT_TRUE(client.GetAsync(server_.Url(L"/missing"), L"", &recorder, CallbackRecorder::Done, nullptr));
-    ASSERT_TRUE(WaitForDone(recorder));
-    if (Kit()) {
-        // The kit's contract is the answer's body or a failure; a whole answer is its body.
-        EXPECT_EQ(recorder.result, HttpResultOk);
-        EXPECT_EQ(client.GetResponseText(), L"not here");
-    } else {
-        EXPECT_EQ(recorder.result, HttpResultBadStatus);
+TEST_P(HttpClientTransports, StatusOtherThan200IsAFailure) {
+    // The owners take result 0 for status 200: a 404 taken for success would mark a report delivered.
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        server_.SetAnswer("/missing", HttpScriptedAnswer::Text(status, "not here"));
+        const HttpRequestResult expected = Kit() ? HttpResultSendFailed : HttpResultBadStatus;
+        size_t before = server_.RequestCount();
+        CHttpWebClient client;
+        CallbackRecorder recorder;
+        ASSERT_TRUE(client.GetAsync(server_.Url(L"/missing"), L"", &recorder, CallbackRecorder::Done, nullptr));
+        ASSERT_TRUE(WaitForDone(recorder));
+        EXPECT_EQ(recorder.result, expected);
         EXPECT_EQ(client.GetResponseText(), L"");
+        EXPECT_EQ(server_.RequestCount() - before, 1u);
+
+        // The kit tries a failed post again, as for any other failed attempt.
+        before = server_.RequestCount();
+        EXPECT_FALSE(client.PostText(server_.Url(L"/missing"), "x"));
+        EXPECT_EQ(client.Result(), expected);
+        EXPECT_EQ(server_.RequestCount() - before, Kit() ? 4u : 1u);
+    }
+}
+
+// Whatever the transport, a request that hangs is never waited for without limit: under Wine a send
+// blocked on a server that never answers is not woken when its handles are closed.
+TEST_P(HttpClientTransports, ARequestToAServerThatNeverAnswersIsReplacedPromptly) {
+    HttpScriptedAnswer never;
+    never.delayMs = HttpScriptedAnswer::kNeverAnswer;
+    server_.SetAnswer("/never", never);
+    server_.SetAnswer("/next", HttpScriptedAnswer::Text(200, "next"));
+    const std::wstring neverUrl = server_.Url(L"/never");
+    const std::wstring nextUrl = server_.Url(L"/next");
+    enum class Step { Abort, GetAsync, PostAsync, Post, Destroy };
+    struct Outcome {
+        bool sent = false;
+        DWORD stepMs = 0;
+        CallbackRecorder first, next;
+        bool postOk = false;
+        HttpRequestResult result = HttpResultOk;
+        std::wstring response;
+    };
+    const struct {
+        const char* name;
+        Step step;
+    } cases[] = {
+        {"Abort", Step::Abort},       {"GetAsync", Step::GetAsync}, {"PostAsync", Step::PostAsync},
+        {"Post", Step::Post},         {"destructor", Step::Destroy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server_.RequestCount();
+        std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+        HttpStandInServer* server = &server_;
+        const Step step = c.step;
+        const bool ended = httptest::RunOnOwnThreadWithin(
+            [=] {
+                // No timeout: only the step ends the first request.
+                std::unique_ptr<CHttpWebClient> client(new CHttpWebClient);
+                if (!client->GetAsync(neverUrl, L"", &outcome->first, CallbackRecorder::Done, nullptr)) return;
+                if (!server->WaitForRequests(before + 1, kDeadlineMs)) return;
+                outcome->sent = true;
+                const DWORD start = GetTickCount();
+                switch (step) {
+                    case Step::Abort: client->Abort(false, CHttpWebClient::kAbortWaitMs); break;
+                    case Step::GetAsync:
+                        client->GetAsync(nextUrl, L"", &outcome->next, CallbackRecorder::Done, nullptr);
+                        break;
+                    case Step::PostAsync:
+                        client->PostTextAsync(nextUrl, "x", &outcome->next, CallbackRecorder::Done, nullptr);
+                        break;
+                    case Step::Post: outcome->postOk = client->PostText(nextUrl, "x"); break;
+                    case Step::Destroy: client.reset(); break;
+                }
+                outcome->stepMs = GetTickCount() - start;
+                PumpUntil([&] { return outcome->next.doneCalls > 0; },
+                          step == Step::GetAsync || step == Step::PostAsync ? kDeadlineMs : 0);
+                PumpPending();
+                if (client) {
+                    outcome->result = client->Result();
+                    outcome->response = client->GetResponseText();
+                }
+            },
+            10000);
+        if (!ended) {
+            ADD_FAILURE() << "still blocked";
+            continue;
+        }
+        ASSERT_TRUE(outcome->sent);
+        EXPECT_LT(outcome->stepMs, 3000u);
+        EXPECT_EQ(outcome->first.doneCalls, 0);
+        switch (step) {
+            case Step::Abort: EXPECT_EQ(outcome->result, HttpResultAborted); break;
+            case Step::GetAsync:
+            case Step::PostAsync:
+                EXPECT_EQ(outcome->next.doneCalls, 1);
+                EXPECT_EQ(outcome->next.result, HttpResultOk);
+                EXPECT_EQ(outcome->response, L"next");
+                break;
+            case Step::Post:
+                EXPECT_TRUE(outcome->postOk);
+                EXPECT_EQ(outcome->response, L"next");
+                break;
+            case Step::Destroy: break;
+        }
+    }
+}
+
+// Nothing but WinINet's own timeouts (the kit's, for the kit) bounds a synchronous post.
+TEST_P(HttpClientTransports, SynchronousPostToAServerThatNeverAnswersEndsWithItsTimeout) {
+    HttpScriptedAnswer never;
+    never.delayMs = HttpScriptedAnswer::kNeverAnswer;
+    server_.SetAnswer("/never", never);
+    const std::wstring url = server_.Url(L"/never");
+    struct Outcome {
+        bool ok = true;
+        HttpRequestResult result = HttpResultOk;
+        DWORD elapsedMs = 0;
+    };
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    const bool ended = httptest::RunOnOwnThreadWithin(
+        [=] {
+            CHttpWebClient client;
+            client.SetTimeout(1000);
+            const DWORD start = GetTickCount();
+            outcome->ok = client.PostText(url, "x");
+            outcome->elapsedMs = GetTickCount() - start;
+            outcome->result = client.Result();
+        },
+        20000);
+    ASSERT_TRUE(ended) << "still blocked";
+    EXPECT_FALSE(outcome->ok);
+    if (Kit()) {
+        // Four attempts of one second each.
+        EXPECT_EQ(outcome->result, HttpResultSendFailed);
+        EXPECT_EQ(server_.RequestCount(), 4u);
+        EXPECT_GE(outcome->elapsedMs, 3500u);
+        EXPECT_LT(outcome->elapsedMs, 12000u);
+    } else {
+        // Windows reports WinINet's own timeout as ERROR_INTERNET_TIMEOUT (8); Wine reports it as an
+        // aborted connection, which is a failed send (2).
+        EXPECT_TRUE(outcome->result == HttpResultTimedOut || outcome->result == HttpResultSendFailed)
+            << outcome->result;
+        EXPECT_EQ(server_.RequestCount(), 1u);
+        EXPECT_LT(outcome->elapsedMs, 3500u);
     }
 }
 
@@ -186,8 +319,8 @@ TEST_P(HttpClientTransports, AbortEndsTheRequestWithoutCallback) {
     ASSERT_TRUE(client.GetAsync(server_.Url(L"/slow"), L"", &aborted, CallbackRecorder::Done,
                                 CallbackRecorder::Progress));
     ASSERT_TRUE(server_.WaitForRequests(1, kDeadlineMs));
-    client.Abort(false, CHttpWebClient::kNoLimit);
-    EXPECT_EQ(client.m_result, HttpResultAborted);
+    client.Abort(false, CHttpWebClient::kAbortWaitMs);
+    EXPECT_EQ(client.Result(), HttpResultAborted);
     PumpPending();
     EXPECT_EQ(aborted.doneCalls, 0);
     EXPECT_TRUE(aborted.progress.empty());
@@ -212,7 +345,7 @@ TEST_P(HttpClientTransports, AddressThatCannotBeSplit) {
         EXPECT_EQ(recorder.result, HttpResultSendFailed);
     } else {
         EXPECT_FALSE(started);
-        EXPECT_EQ(client.m_result, HttpResultBadAddress);
+        EXPECT_EQ(client.Result(), HttpResultBadAddress);
         PumpPending();
         EXPECT_EQ(recorder.doneCalls, 0);
     }
@@ -286,6 +419,8 @@ TEST_F(HttpClientWinInet, DownloadKeptOnlyWhenItCameWhole) {
     HttpScriptedAnswer noLength = HttpScriptedAnswer::Text(200, "until the connection closes");
     noLength.framing = HttpScriptedAnswer::Framing::UntilClose;
     HttpScriptedAnswer empty = HttpScriptedAnswer::Text(200, "");
+    HttpScriptedAnswer noAnswer = HttpScriptedAnswer::Text(200, "never sent");
+    noAnswer.drop = HttpScriptedAnswer::Drop::BeforeAnswer;
     const struct {
         const char* path;
         HttpScriptedAnswer answer;
@@ -295,6 +430,9 @@ TEST_F(HttpClientWinInet, DownloadKeptOnlyWhenItCameWhole) {
         {"/short", shortAnswer, HttpResultBadStatus, false},
         {"/nolength", noLength, HttpResultOk, true},
         {"/empty", empty, HttpResultBadStatus, false},
+        {"/missing", HttpScriptedAnswer::Text(404, "not here"), HttpResultBadStatus, false},
+        // A download whose send failed received no data either: 5, like any download that came short.
+        {"/noanswer", noAnswer, HttpResultBadStatus, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -335,7 +473,7 @@ TEST_F(HttpClientWinInet, WatchdogEndsATransferThatTrickles) {
     trickle.segmentPauseMs = 250;
     server_.SetAnswer("/trickle", trickle);
     CHttpWebClient client;
-    client.m_timeout = 1000;
+    client.SetTimeout(1000);
     CallbackRecorder recorder;
     const DWORD start = GetTickCount();
     ASSERT_TRUE(client.GetAsync(server_.Url(L"/trickle"), L"", &recorder, CallbackRecorder::Done, nullptr));
@@ -344,7 +482,7 @@ TEST_F(HttpClientWinInet, WatchdogEndsATransferThatTrickles) {
     PumpPending();
     EXPECT_EQ(recorder.doneCalls, 1);
     EXPECT_EQ(recorder.result, HttpResultTimedOut);
-    EXPECT_EQ(client.m_result, HttpResultTimedOut);
+    EXPECT_EQ(client.Result(), HttpResultTimedOut);
     EXPECT_GE(elapsed, 1000u);
     EXPECT_LT(elapsed, 3500u);  // the watchdog at 1100 ms, the worker's release at most 500 ms later
 }
@@ -354,7 +492,7 @@ TEST_F(HttpClientWinInet, ServerThatNeverAnswersTimesOut) {
     never.delayMs = HttpScriptedAnswer::kNeverAnswer;
     server_.SetAnswer("/never", never);
     CHttpWebClient client;
-    client.m_timeout = 1000;
+    client.SetTimeout(1000);
     CallbackRecorder recorder;
     const DWORD start = GetTickCount();
     ASSERT_TRUE(client.GetAsync(server_.Url(L"/never"), L"", &recorder, CallbackRecorder::Done, nullptr));
@@ -394,6 +532,133 @@ TEST_F(HttpClientWinInet, GetOfTheRunningRequestKeepsItAnotherReplacesIt) {
     EXPECT_EQ(replacement.doneCalls, 1);
     EXPECT_EQ(replacement.result, HttpResultOk);
     EXPECT_EQ(client.GetResponseText(), L"two");
+}
+
+TEST_F(HttpClientWinInet, GetOfTheRunningRequestTakesItsNewProgressCallback) {
+    std::string body(3000, 'p');
+    HttpScriptedAnswer answer = HttpScriptedAnswer::Text(200, body);
+    answer.splits = {1000, 2000};
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct ReleaseAtExit {
+        HANDLE event;
+        ~ReleaseAtExit() {
+            SetEvent(event);  // a failed step must not leave the server's thread held
+        }
+    } releaseAtExit{release};
+    server_.SetHandler([release, answer](const pltest::HttpRecordedRequest&) {
+        WaitForSingleObject(release, 20000);
+        return answer;
+    });
+    CHttpWebClient client;
+    CallbackRecorder running, again;
+    ASSERT_TRUE(client.GetAsync(server_.Url(L"/file"), L"", &running, CallbackRecorder::Done, nullptr));
+    ASSERT_TRUE(server_.WaitForRequests(1, kDeadlineMs));
+    // The running request keeps its context and done callback and takes the new progress callback;
+    // a later call without one keeps it.
+    ASSERT_TRUE(client.GetAsync(server_.Url(L"/file"), L"", &again, CallbackRecorder::Done, CallbackRecorder::Progress));
+    ASSERT_TRUE(client.GetAsync(server_.Url(L"/file"), L"", &again, CallbackRecorder::Done, nullptr));
+    SetEvent(release);
+    ASSERT_TRUE(WaitForDone(running));
+    PumpPending();
+    EXPECT_EQ(running.doneCalls, 1);
+    EXPECT_EQ(running.result, HttpResultOk);
+    ASSERT_FALSE(running.progress.empty());
+    EXPECT_EQ(running.progress.back(), std::make_pair(static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size())));
+    EXPECT_EQ(again.doneCalls, 0);
+    EXPECT_TRUE(again.progress.empty());
+    EXPECT_EQ(server_.RequestCount(), 1u);
+    CloseHandle(release);
+}
+
+// A completion that names another request than the one awaited (one that was aborted, or forged) is
+// never taken for the running request's.
+TEST_F(HttpClientWinInet, CompletionOfAnotherRequestIsIgnored) {
+    server_.SetAnswer("/first", HttpScriptedAnswer::Text(200, "first"));
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct ReleaseAtExit {
+        HANDLE event;
+        ~ReleaseAtExit() { SetEvent(event); }
+    } releaseAtExit{release};
+    CHttpWebClient client;
+    CallbackRecorder first, second;
+    ASSERT_TRUE(client.GetAsync(server_.Url(L"/first"), L"", &first, CallbackRecorder::Done, nullptr));
+    ASSERT_TRUE(WaitForDone(first));
+    server_.SetHandler([release](const pltest::HttpRecordedRequest&) {
+        WaitForSingleObject(release, 20000);
+        return HttpScriptedAnswer::Text(200, "second");
+    });
+    ASSERT_TRUE(client.GetAsync(server_.Url(L"/second"), L"", &second, CallbackRecorder::Done, nullptr));
+    ASSERT_TRUE(server_.WaitForRequests(2, kDeadlineMs));
+    // The first request had id 1, and 0 is no request.
+    for (LPARAM staleId : {1, 0}) {
+        ASSERT_TRUE(PostMessageW(client.Window(), WM_HTTPCLIENT_DONE, HttpResultSendFailed, staleId));
+    }
+    PumpPending();
+    EXPECT_EQ(second.doneCalls, 0);
+    SetEvent(release);
+    ASSERT_TRUE(WaitForDone(second));
+    PumpPending();
+    EXPECT_EQ(second.doneCalls, 1);
+    EXPECT_EQ(second.result, HttpResultOk);
+    EXPECT_EQ(client.GetResponseText(), L"second");
+    EXPECT_EQ(first.doneCalls, 1);
+    CloseHandle(release);
+}
+
+// With the connection kept, the next request reuses the handles and so goes to the first server, as
+// the owner was told; without it each request goes where its address says.
+TEST_F(HttpClientWinInet, KeptConnectionCarriesTheNextRequestToTheSameServer) {
+    HttpStandInServer other;
+    ASSERT_TRUE(other.Start());
+    server_.SetAnswer("/post", HttpScriptedAnswer::Text(200, "here"));
+    other.SetAnswer("/post", HttpScriptedAnswer::Text(200, "there"));
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const size_t here = server_.RequestCount(), there = other.RequestCount();
+        CHttpWebClient client;
+        client.SetKeepConnection(keep);
+        ASSERT_TRUE(client.PostText(server_.Url(L"/post"), "a"));
+        ASSERT_TRUE(client.PostText(other.Url(L"/post"), "b"));
+        EXPECT_EQ(client.GetResponseText(), keep ? L"here" : L"there");
+        EXPECT_EQ(server_.RequestCount() - here, keep ? 2u : 1u);
+        EXPECT_EQ(other.RequestCount() - there, keep ? 0u : 1u);
+    }
+}
+
+// Keep-alive adds INTERNET_FLAG_KEEP_CONNECTION, which WinINet sends as "Connection: Keep-Alive";
+// no-cache (on by default) sends "Pragma: no-cache" and leaves nothing in the URL cache.
+TEST_F(HttpClientWinInet, KeepAliveAndNoCacheFlagsReachTheRequest) {
+    server_.SetAnswer("/flags", HttpScriptedAnswer::Text(200, "f"));
+    enum Setting { Default, Off, On };
+    const struct {
+        Setting keepAlive, noCache;
+        bool keepAliveSent, noCacheSent;
+    } cases[] = {
+        {Default, Default, false, true},
+        {On, Off, true, false},
+        {Off, On, false, true},
+        {On, On, true, true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "keep-alive " << c.keepAlive << ", no-cache " << c.noCache);
+        CHttpWebClient client;
+        if (c.keepAlive != Default) client.SetKeepAlive(c.keepAlive == On);
+        if (c.noCache != Default) client.SetNoCache(c.noCache == On);
+        const std::wstring url = server_.Url(L"/flags?case=" + std::to_wstring(++number));
+        CallbackRecorder recorder;
+        ASSERT_TRUE(client.GetAsync(url, L"", &recorder, CallbackRecorder::Done, nullptr));
+        ASSERT_TRUE(WaitForDone(recorder));
+        EXPECT_EQ(recorder.result, HttpResultOk);
+        const pltest::HttpRecordedRequest request = server_.Requests().back();
+        EXPECT_EQ(request.Header("Connection") == "Keep-Alive", c.keepAliveSent);
+        EXPECT_EQ(request.Header("Pragma") == "no-cache", c.noCacheSent);
+        DWORD size = 0;
+        EXPECT_FALSE(GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size));
+        const DWORD error = GetLastError();
+        EXPECT_EQ(error == ERROR_INSUFFICIENT_BUFFER, !c.noCacheSent) << error;
+        DeleteUrlCacheEntryW(url.c_str());
+    }
 }
 
 TEST_F(HttpClientWinInet, FailedSendRetriesThroughTheBrowsersProxyAndRemembersIt) {
@@ -464,8 +729,8 @@ TEST_F(HttpClientWinInet, AbortDuringTheProxyRetryLeavesNothingBehind) {
         L"http://127.0.0.1:" + PortText(httptest::ClosedLoopbackPort()) + L"/viaproxy";
     ASSERT_TRUE(client.GetAsync(unreachable, L"", &recorder, CallbackRecorder::Done, nullptr));
     ASSERT_TRUE(proxy.WaitForRequests(1, kDeadlineMs));  // the retry is under way
-    client.Abort(false, CHttpWebClient::kNoLimit);
-    EXPECT_EQ(client.m_result, HttpResultAborted);
+    client.Abort(false, CHttpWebClient::kAbortWaitMs);
+    EXPECT_EQ(client.Result(), HttpResultAborted);
     PumpPending();
     EXPECT_EQ(recorder.doneCalls, 0);
     std::wstring stored;
@@ -505,6 +770,32 @@ TEST_F(HttpClientWinInet, DestroyingAClientWhileItsWorkerIsBusyDeliversNothing) 
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Connection state
+
+DWORD g_reservedSeen = 99;
+BOOL g_connectedAnswer = FALSE;
+
+BOOL WINAPI FakeConnectedState(LPDWORD flags, DWORD reserved) {
+    g_reservedSeen = reserved;
+    if (flags) *flags = g_connectedAnswer ? INTERNET_CONNECTION_LAN : INTERNET_CONNECTION_OFFLINE;
+    return g_connectedAnswer;
+}
+
+TEST(HttpClientConnection, ConnectedWhenTheSystemSaysSo) {
+    // Wine always reports a LAN connection.
+    EXPECT_TRUE(CHttpWebClient::IsInternetConnected());
+    EXPECT_EQ(SetInternetGetConnectedStateForTesting(&FakeConnectedState), &InternetGetConnectedState);
+    for (BOOL answer : {FALSE, TRUE}) {
+        g_connectedAnswer = answer;
+        g_reservedSeen = 99;
+        EXPECT_EQ(CHttpWebClient::IsInternetConnected(), answer != FALSE);
+        EXPECT_EQ(g_reservedSeen, 0u);
+    }
+    EXPECT_EQ(SetInternetGetConnectedStateForTesting(nullptr), &FakeConnectedState);
+    EXPECT_TRUE(CHttpWebClient::IsInternetConnected());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Kit transport
 
 class HttpClientKit : public ::testing::Test, public HttpClientFixture {
@@ -534,7 +825,7 @@ TEST_F(HttpClientKit, FailingPostIsAttemptedFourTimesWithItsHeadersAndGetOnce) {
     }
 
     EXPECT_FALSE(client.Post(server_.Url(L"/fail"), "x", 1));
-    EXPECT_EQ(client.m_result, HttpResultSendFailed);
+    EXPECT_EQ(client.Result(), HttpResultSendFailed);
     EXPECT_EQ(server_.RequestCount(), 8u);
 
     CallbackRecorder get;
@@ -549,7 +840,7 @@ TEST_F(HttpClientKit, TimeoutBelowOneSecondStillEndsTheRequest) {
     never.delayMs = HttpScriptedAnswer::kNeverAnswer;
     server_.SetAnswer("/never", never);
     CHttpWebClient client;
-    client.m_timeout = 300;
+    client.SetTimeout(300);
     CallbackRecorder recorder;
     const DWORD start = GetTickCount();
     ASSERT_TRUE(client.GetAsync(server_.Url(L"/never"), L"", &recorder, CallbackRecorder::Done, nullptr));

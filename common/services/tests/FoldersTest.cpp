@@ -199,6 +199,43 @@ TEST_F(ProtectedCopyTest, SiblingPagesAreCopiedToo) {
     EXPECT_TRUE(FileExists(Copy() + L"dict.htm"));
 }
 
+// The shell's operations as the copy asks for them, each then run for real.
+struct ShellCall {
+    UINT function;
+    FILEOP_FLAGS flags;
+    HWND owner;
+};
+std::vector<ShellCall> g_shellCalls;
+int RecordShellOperation(SHFILEOPSTRUCTW* operation) {
+    g_shellCalls.push_back({operation->wFunc, operation->fFlags, operation->hwnd});
+    return SHFileOperationW(operation);
+}
+
+TEST_F(ProtectedCopyTest, TheShellNeitherAsksNorShowsErrorsInsideTheBrowser) {
+    g_shellCalls.clear();
+    const ShellFileOperation previous = SetShellFileOperationForTesting(&RecordShellOperation);
+    ScratchFolder module;
+    const std::wstring pages = module.Path() + L".\\html\\english\\";
+    ASSERT_TRUE(MakeFolders(module.Path(), L"html\\english"));
+    ASSERT_TRUE(WriteTextFile(pages + L"editor.htm", "<html>editor</html>"));
+    EXPECT_EQ(FindHtmlFolderBeside(module.Path()), Copy());  // copied
+    ASSERT_TRUE(SetFolderWriteTime(Copy(), kSomeDay));
+    ASSERT_TRUE(SetFolderWriteTime(pages, kSomeDay + kOneHour));
+    EXPECT_EQ(FindHtmlFolderBeside(module.Path()), Copy());  // deleted and copied again
+    SetShellFileOperationForTesting(previous);
+
+    ASSERT_EQ(g_shellCalls.size(), 3u);
+    const UINT functions[] = {FO_COPY, FO_DELETE, FO_COPY};
+    const FILEOP_FLAGS quiet = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    for (size_t i = 0; i < g_shellCalls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_shellCalls[i].function, functions[i]);
+        EXPECT_EQ(g_shellCalls[i].flags & quiet, quiet);
+        EXPECT_EQ(g_shellCalls[i].owner, nullptr);
+    }
+    EXPECT_TRUE(FileExists(Copy() + L"editor.htm"));
+}
+
 class UserDataFolderTest : public ::testing::Test {
 protected:
     UserDataFolderTest() : appData_(AppData()), aside_(appData_ + L"\\Penlark") {}

@@ -368,6 +368,26 @@ TEST_F(UsersNotepad, NoNotepadWindowFromTheStartGivesFalseAndSendsNoKeys) {
     CloseHandle(quit);
 }
 
+// A start that brings up a window of Notepad's class and title with nothing in it that takes a text.
+HANDLE StartNotepadWithoutAnEdit() {
+    const std::wstring readyName = testsupport::UniqueName(L"pl-empty-notepad");
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+    ChildProcess started;
+    const bool up = started.Start(testsupport::TestProgramFolder() + L"services_peer.exe",
+                                  L"window \"Untitled - Notepad\" " + readyName + L" Notepad") &&
+                    WaitForSingleObject(ready, kWaitMs) == WAIT_OBJECT_0;
+    CloseHandle(ready);
+    return up ? started.Release() : nullptr;
+}
+
+TEST_F(UsersNotepad, NotepadWithoutATextElementGivesTrueAndSendsNoKeys) {
+    SetNotepadLauncherForTesting(&StartNotepadWithoutAnEdit);
+    EXPECT_TRUE(OpenTextInNotepad(L"no element takes this"));
+    EXPECT_TRUE(keys_.KeysUntilSentinel().empty());
+    EXPECT_EQ(EditText(window_), L"the user's own text");
+    EXPECT_EQ(OtherNotepadProcesses(notepad_.ProcessId()).size(), 1u) << "the window the call found";
+}
+
 HANDLE StartNothing() { return nullptr; }
 
 TEST(OpenTextInNotepad, FailedStartGivesFalse) {

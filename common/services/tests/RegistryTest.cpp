@@ -74,8 +74,21 @@ TEST_F(ScratchKeyTest, StringReadTakesUpTo1023TerminatedCharacters) {
     ASSERT_TRUE(Key().PutString(L"tooLong", tooLong));
     ASSERT_TRUE(Key().Put(L"multi", REG_MULTI_SZ, L"a\0b\0", sizeof(L"a\0b\0")));
     ASSERT_TRUE(Key().PutDword(L"dword", 1));
-    // (Data stored without its NUL is not among the cases: whether the system adds one on reading
-    // differs between Windows and Wine's two builds.)
+    // Texts stored without their NUL, and one whose NUL a stray byte follows. The system adds the NUL a
+    // caller forgot when the unit just after the data is one, so the unit after these is not.
+    const std::wstring unterminated = L"abcX";
+    const wchar_t strayByte[] = {L'a', L'b', 0, L'X', 0};
+    const std::wstring fullBuffer = std::wstring(1024, L'u') + L"X";
+    ASSERT_TRUE(Key().Put(L"noNul", REG_SZ, unterminated.c_str(), 3 * sizeof(wchar_t)));
+    ASSERT_TRUE(Key().Put(L"oddSize", REG_SZ, strayByte, 3 * sizeof(wchar_t) + 1));
+    ASSERT_TRUE(Key().Put(L"fullNoNul", REG_SZ, fullBuffer.c_str(), 1024 * sizeof(wchar_t)));
+    for (const auto& stored : {std::make_pair(L"noNul", 6u), std::make_pair(L"oddSize", 7u),
+                               std::make_pair(L"fullNoNul", 2048u)}) {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        ASSERT_TRUE(Key().Get(stored.first, type, data));
+        ASSERT_EQ(data.size(), stored.second) << "precondition: stored as given, " << stored.first;
+    }
     struct Case {
         const wchar_t* name;
         bool ok;
@@ -85,6 +98,7 @@ TEST_F(ScratchKeyTest, StringReadTakesUpTo1023TerminatedCharacters) {
         {L"plain", true, L"Penlark \u00e9"}, {L"expand", true, L"%TEMP%\\x"}, {L"empty", true, L""},
         {L"fits", true, fits},               {L"tooLong", false, L"keep"},
         {L"multi", false, L"keep"},          {L"dword", false, L"keep"},      {L"absent", false, L"keep"},
+        {L"noNul", false, L"keep"},          {L"oddSize", false, L"keep"},    {L"fullNoNul", false, L"keep"},
     };
     for (const auto& c : cases) {
         std::wstring value = L"keep";

@@ -41,6 +41,7 @@ protected:
         environment_->settings.userId = L"user 1&2";
         environment_->settings.distId = 3;
         environment_->settings.version = L"1.00.6033.0";
+        environment_->settings.timeoutMs = 2500;
         manager_.reset(new PZStatisticsManager(std::unique_ptr<StatisticsUploader>(new FakeUploader(upload_)),
                                                std::unique_ptr<StatisticsEnvironment>(new TestEnvironment(environment_))));
     }
@@ -165,6 +166,7 @@ TEST_F(StatisticsManager, UploadPostsTheFileWithLineFeedsAsPercentAndAnEncodedQu
     EXPECT_EQ(upload_->posts, 1);
     EXPECT_EQ(upload_->body, "txtrack=texit<20/12/2026 06:17:58>%Key:a b&c=d+e<20/12/2026 06:18:00>%");
     EXPECT_EQ(upload_->url, L"http://127.0.0.1:9/stats.php?id=user+1%262&dist=3&version=1.00.6033.0");
+    EXPECT_EQ(upload_->timeoutMs, 2500);
     EXPECT_TRUE(LoggedStatistics(log_, LogInfo,
                                  L"Sending " + std::to_wstring(upload_->body.size()) + L" statistic chars to server..."));
 }

@@ -33,19 +33,32 @@ private:
 
 TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKeys) {
     ScopedRegistryValue userId(HKEY_CURRENT_USER, kProductKey, kUserIdValue, std::wstring(L"{ID 7}"));
+    // A value of the product key can be written for a page in the browser's protected mode: it never
+    // chooses the server.
+    ScopedRegistryValue productValue(HKEY_CURRENT_USER, kProductKey, kStatisticsServerValue,
+                                     std::wstring(L"http://127.0.0.1:8124"));
     struct Case {
-        const wchar_t* server;  // null: no value
+        const wchar_t* server;  // of the debug key; null: no value
         std::wstring expected;
     } cases[] = {
         {nullptr, kDefaultStatisticsServer},
         {L"", kDefaultStatisticsServer},
         {L"http://127.0.0.1:8123", L"http://127.0.0.1:8123"},
+        {L"http://LocalHost:8123/", L"http://LocalHost:8123/"},
+        {L"https://www.penlark.com:8443", L"https://www.penlark.com:8443"},
+        // Only this machine or the built-in host, and nothing that changes where the request goes.
+        {L"http://stats.example.com", kDefaultStatisticsServer},
+        {L"http://127.0.0.1.example.com", kDefaultStatisticsServer},
+        {L"http://www.penlark.com@stats.example.com", kDefaultStatisticsServer},
+        {L"http://127.0.0.1:8123/upload", kDefaultStatisticsServer},
+        {L"http://127.0.0.1:8123?to=x", kDefaultStatisticsServer},
+        {L"ftp://127.0.0.1", kDefaultStatisticsServer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server ? c.server : L"(none)");
         std::unique_ptr<ScopedRegistryValue> server(
-            c.server ? new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, kStatisticsServerValue, std::wstring(c.server))
-                     : new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, kStatisticsServerValue));
+            c.server ? new ScopedRegistryValue(HKEY_CURRENT_USER, kDebugKey, kStatisticsServerValue, std::wstring(c.server))
+                     : new ScopedRegistryValue(HKEY_CURRENT_USER, kDebugKey, kStatisticsServerValue));
         {
             ScopedRegistryValue dist(HKEY_CURRENT_USER, kProductKey, L"DistID", 12);
             ScopedRegistryValue version(HKEY_LOCAL_MACHINE, kProductKey, L"Version", std::wstring(L"1.00.6033.0"));
@@ -54,6 +67,8 @@ TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKey
             EXPECT_EQ(settings.userId, L"{ID 7}");
             EXPECT_EQ(settings.distId, 12u);
             EXPECT_EQ(settings.version, L"1.00.6033.0");
+            // The test program has no "settings.ini": the default timeout.
+            EXPECT_EQ(settings.timeoutMs, kDefaultStatisticsUploadTimeoutMs);
         }
         ScopedRegistryValue noDist(HKEY_CURRENT_USER, kProductKey, L"DistID");
         ScopedRegistryValue noVersion(HKEY_LOCAL_MACHINE, kProductKey, L"Version");
@@ -64,7 +79,7 @@ TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKey
 }
 
 // The resident program's manager as it runs: records of 32-bit and 64-bit processes land in
-// "stat.log" in the per-user data folder and go to the server the product key names.
+// "stat.log" in the per-user data folder and go to the server the debug key names.
 TEST(ResidentStatistics, SendersRecordsReachTheUserDataFolderAndTheConfiguredServer) {
     const std::wstring folder = GetUserDataFolder();
     ASSERT_FALSE(folder.empty());
@@ -74,7 +89,7 @@ TEST(ResidentStatistics, SendersRecordsReachTheUserDataFolderAndTheConfiguredSer
     HttpStandInServer server;
     ASSERT_TRUE(server.Start());
     server.SetAnswer("/stats.php", HttpScriptedAnswer::Text(200, "1"));
-    ScopedRegistryValue address(HKEY_CURRENT_USER, kProductKey, kStatisticsServerValue, server.BaseUrl());
+    ScopedRegistryValue address(HKEY_CURRENT_USER, kDebugKey, kStatisticsServerValue, server.BaseUrl());
     ScopedRegistryValue userId(HKEY_CURRENT_USER, kProductKey, kUserIdValue, std::wstring(L"{ID 7}"));
     ScopedRegistryValue dist(HKEY_CURRENT_USER, kProductKey, L"DistID", 12);
     ScopedRegistryValue version(HKEY_LOCAL_MACHINE, kProductKey, L"Version", std::wstring(L"1.00.6033.0"));

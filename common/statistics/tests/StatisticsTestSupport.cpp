@@ -40,17 +40,18 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
-bool FakeUploader::PostForm(const std::wstring& url, const std::string& body, DoneCallback done) {
+bool FakeUploader::PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) {
     ++state_->posts;
     state_->url = url;
     state_->body = body;
+    state_->timeoutMs = timeoutMs;
     state_->done = state_->accept ? std::move(done) : nullptr;
     return state_->accept;
 }
 
-bool CountingUploader::PostForm(const std::wstring& url, const std::string& body, DoneCallback done) {
+bool CountingUploader::PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) {
     std::shared_ptr<int> completions = completions_;
-    return inner_->PostForm(url, body, [completions, done](int result, const std::wstring& response) {
+    return inner_->PostForm(url, body, timeoutMs, [completions, done](int result, const std::wstring& response) {
         done(result, response);
         ++*completions;
     });

@@ -44,6 +44,7 @@ struct FakeUploadState {
     int posts = 0;
     std::wstring url;
     std::string body;
+    int timeoutMs = 0;
     StatisticsUploader::DoneCallback done;
     bool uploaderAlive = true;
 };
@@ -56,7 +57,7 @@ public:
         state_->uploaderAlive = false;
         state_->done = nullptr;
     }
-    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+    bool PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) override;
 
 private:
     std::shared_ptr<FakeUploadState> state_;
@@ -67,7 +68,7 @@ class CountingUploader : public StatisticsUploader {
 public:
     CountingUploader(std::unique_ptr<StatisticsUploader> inner, std::shared_ptr<int> completions)
         : inner_(std::move(inner)), completions_(std::move(completions)) {}
-    bool PostForm(const std::wstring& url, const std::string& body, DoneCallback done) override;
+    bool PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) override;
 
 private:
     std::unique_ptr<StatisticsUploader> inner_;

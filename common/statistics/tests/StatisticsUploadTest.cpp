@@ -120,6 +120,25 @@ TEST_F(StatisticsUpload, RecordsWrittenWhileTheServerHoldsItsAnswerStay) {
     EXPECT_EQ(ReadWholeFile(StatPath()), late);
 }
 
+// The upload carries the environment's timeout, so a server that never answers cannot hold it.
+TEST_F(StatisticsUpload, ServerThatNeverAnswersEndsTheUploadWithinItsTimeout) {
+    HttpScriptedAnswer never;
+    never.delayMs = HttpScriptedAnswer::kNeverAnswer;
+    server_.SetAnswer("/stats.php", never);
+    environment_->settings.timeoutMs = 1000;
+    for (DWORD useKit : {1u, 0u}) {
+        SCOPED_TRACE(useKit);
+        ScopedRegistryValue transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", useKit);
+        WriteWholeFile(StatPath(), "Undo<>\n");
+        std::unique_ptr<PZStatisticsManager> manager = NewManager();
+        const int before = *completions_;
+        ASSERT_TRUE(manager->Upload());
+        // The kit's four attempts of one second each, WinINet's one.
+        ASSERT_TRUE(PumpUntil([&] { return *completions_ > before; }, 15000)) << "no completion";
+        EXPECT_EQ(ReadWholeFile(StatPath()), "Undo<>\n");
+    }
+}
+
 TEST_F(StatisticsUpload, UnreachableServerKeepsTheFileWithoutComplaint) {
     ScopedRegistryValue transport(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", L"UseChilkat", 0);
     const std::wstring unreachable = server_.BaseUrl();

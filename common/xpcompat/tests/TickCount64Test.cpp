@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "common/xpcompat/WrappingTickCount.h"
+
 extern "C" {
 // Not declared for an XP target; this is the declaration the runtime's objects were compiled with.
 __declspec(dllimport) ULONGLONG WINAPI GetTickCount64(void);
@@ -63,6 +65,46 @@ TEST(TickCount64Test, AgreesWithGetTickCountAndNeverGoesBack) {
     const LONG difference = static_cast<LONG>(ticks - static_cast<DWORD>(first));
     EXPECT_GE(difference, -50);
     EXPECT_LE(difference, 500);
+}
+
+// A 32-bit tick source that gives the readings of the table one after the other.
+const DWORD* g_readings = nullptr;
+size_t g_nextReading = 0;
+DWORD WINAPI NextReading() { return g_readings[g_nextReading++]; }
+
+TEST(WrappingTickCount, CountsWraparoundsOfTheThirtyTwoBitSource) {
+    struct Step {
+        DWORD reading;
+        ULONGLONG count;
+    };
+    const Step steps[] = {
+        {0xFFFFFF00u, 0xFFFFFF00ull},    // the first reading, from the zero state
+        {0xFFFFFF00u, 0xFFFFFF00ull},    // the same reading again is no wraparound
+        {0xFFFFFFFFu, 0xFFFFFFFFull},
+        {0x00000010u, 0x100000010ull},   // wrapped
+        {0x00000010u, 0x100000010ull},
+        {0x7FFFFFFFu, 0x17FFFFFFFull},
+        {0x00000000u, 0x200000000ull},   // wrapped again, to 0 itself
+        {0x00000005u, 0x200000005ull},
+    };
+    DWORD readings[sizeof(steps) / sizeof(steps[0])];
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) readings[i] = steps[i].reading;
+    g_readings = readings;
+    g_nextReading = 0;
+    LONGLONG volatile state = 0;
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+        EXPECT_EQ(pl::ExtendTickCount(&state, &NextReading), steps[i].count) << "step " << i;
+    }
+    EXPECT_EQ(g_nextReading, sizeof(steps) / sizeof(steps[0])) << "one reading per call";
+}
+
+TEST(WrappingTickCount, StateCarriesOnFromAnEarlierCount) {
+    const DWORD readings[] = {100};
+    g_readings = readings;
+    g_nextReading = 0;
+    LONGLONG volatile state = static_cast<LONGLONG>(0x300000200ull);  // 3 wraparounds, last reading 0x200
+    EXPECT_EQ(pl::ExtendTickCount(&state, &NextReading), 0x400000064ull);
+    EXPECT_EQ(static_cast<ULONGLONG>(state), 0x400000064ull);
 }
 
 }  // namespace

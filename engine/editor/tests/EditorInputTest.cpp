@@ -49,6 +49,32 @@ bool ClipboardHasHtml() {
     return has;
 }
 
+// The window in the foreground with the keyboard focus of this thread.
+bool FocusWindow(HWND window) {
+    SetForegroundWindow(window);
+    SetFocus(window);
+    return pltest::PumpUntil([&] { return GetFocus() == window; });
+}
+
+void PressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    return text;
+}
+
 class EditorInputTest : public ::testing::Test, public EditorFixture {
 protected:
     void SetUp() override {
@@ -57,10 +83,54 @@ protected:
                       L"function OnExternalPaste(before, text) {}");
         Open(false);
         Browser().Document()->SetHasFocus(true);
+        ASSERT_TRUE(FocusWindow(Editor().EditorWindow()));
         SetCtrl(false);
     }
     void TearDown() override { SetCtrl(false); }
 };
+
+// Every window of the editor's thread shares its keyboard hook. Keys typed into another of them reach
+// that window, even when the editor's page would take every key it is given, and the editor acts on
+// none of them; with the focus back in the editor the same keys are the page's again.
+TEST_F(EditorInputTest, KeysTypedIntoAnotherWindowOfTheThreadAreNotTheEditors) {
+    Browser().Document()->RunScript(L"keyAnswer = false;");  // the page would consume each key
+    Editor().put_MultiLineTextEditor(0);                     // and Enter would save and close
+    const HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 40, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(FocusWindow(other));
+
+    PressKeys({'A', 'B', VK_RETURN, 'C'});
+    ASSERT_TRUE(pltest::PumpUntil([&] { return WindowText(other) == L"abc"; })) << "typed: " << WindowText(other);
+    EXPECT_EQ(0u, CountCalls(L"OnExternalKeyDown"));
+    EXPECT_EQ(0u, CountCalls(L"OnExternalKeyUp"));
+    EXPECT_TRUE(notify.Named(WM_PL_APPLY_CHANGES).empty());
+    // Asked directly, as the hook would ask it, the editor declines too.
+    SetCtrl(true);
+    EXPECT_FALSE(Editor().OnKeyDown('Z', false));
+    EXPECT_FALSE(Editor().OnKeyDown('D', false));
+    SetCtrl(false);
+    EXPECT_TRUE(notify.Named(WM_PL_OPEN_DICTIONARY).empty());
+    EXPECT_EQ(0u, CountCalls(L"OnExternalKeyDown"));
+
+    ASSERT_TRUE(FocusWindow(Editor().EditorWindow()));
+    PressKeys({'A'});
+    ASSERT_TRUE(pltest::PumpUntil([&] { return CountCalls(L"OnExternalKeyDown") == 1; }));
+    EXPECT_EQ(std::vector<std::wstring>{L"65,false"}, CallsTo(L"OnExternalKeyDown"));
+    EXPECT_EQ(L"abc", WindowText(other));
+    DestroyWindow(other);
+}
+
+TEST_F(EditorInputTest, HiddenEditorTakesNoKeys) {
+    Editor().put_MultiLineTextEditor(0);
+    Editor().ShowEditorWindow(false);
+    ClearCalls();
+    SetFocus(Editor().EditorWindow());  // even with the focus given back to its transparent window
+    EXPECT_FALSE(Editor().OnKeyDown(VK_RETURN, false));
+    EXPECT_FALSE(Editor().OnKeyDown('Q', false));
+    EXPECT_TRUE(notify.Named(WM_PL_APPLY_CHANGES).empty());
+    EXPECT_EQ(0u, CountCalls(L"OnExternalKeyDown"));
+}
 
 TEST_F(EditorInputTest, EnterSavesAndClosesOnlyASingleLineEditor) {
     MainHtmlWindow& editor = Editor();
@@ -134,20 +204,22 @@ TEST_F(EditorInputTest, PasteLimitIs3000Characters) {
     EXPECT_EQ(1u, host.boxes.size());
 }
 
-// Another program holds the clipboard while the editor pastes: nothing could be saved, so nothing may
-// replace the user's rich content, and nothing is pasted.
+// Another program holds the clipboard for a moment as the editor pastes, shorter than the clipboard
+// read's retry: nothing could be saved, so nothing may replace the user's rich content, and nothing is
+// pasted, although the text itself could be read.
 TEST_F(EditorInputTest, FailedClipboardSaveLeavesTheUsersRichClipboard) {
     PutClipboard(L"rich text", true);
     ASSERT_TRUE(ClipboardHasHtml());
     {
         PeerHoldingClipboard peer;
-        ASSERT_TRUE(peer.Start(20000));
+        ASSERT_TRUE(peer.Start(300));
         Editor().Paste();
         ASSERT_TRUE(peer.Release());
     }
     EXPECT_TRUE(ClipboardHasHtml());
     EXPECT_EQ(L"rich text", CurrentClipboardText());
     EXPECT_TRUE(Browser().Record().execCommands.empty());
+    EXPECT_EQ(0u, CountCalls(L"OnExternalPaste"));
 }
 
 }  // namespace

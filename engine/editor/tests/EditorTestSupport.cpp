@@ -37,16 +37,18 @@ std::u16string DecimalOf(size_t value) {
     return text;
 }
 
-// The page model over an in-memory text area; a range is given to the page as "start-end".
+// The page model over an in-memory text area; a range is given to the page as "start-end", or as an
+// empty value.
 class MemoryPageAccess : public pl::EditorPageAccess {
 public:
-    explicit MemoryPageAccess(const std::u16string& areaHtml)
-        : document_(u"<div id=\"plArea\">" + areaHtml + u"</div>") {}
+    MemoryPageAccess(const std::u16string& areaHtml, bool emptyRanges)
+        : document_(u"<div id=\"plArea\">" + areaHtml + u"</div>"), emptyRanges_(emptyRanges) {}
 
     pl::PageDocument& Document() override { return document_; }
     pl::PageNodePtr TextArea() override { return document_.FindById(u"plArea"); }
     pl::PageNodePtr NodeOfElement(IDispatch*) override { return nullptr; }
     void MakeTextRange(const pl::PageTextRange& range, VARIANT* out) override {
+        if (emptyRanges_) return;
         pl::PlainTextCursor start(TextArea(), true);
         const size_t from = pl::TextBetween(start, range.start).size();
         const size_t to = pl::TextBetween(start, range.end).size();
@@ -57,6 +59,7 @@ public:
 
 private:
     pl::MemoryDocument document_;
+    bool emptyRanges_;
 };
 
 }  // namespace
@@ -97,7 +100,7 @@ EditorFixture::EditorFixture() : script_(kFullPageScript) {
     CreateDirectoryW(folder_.c_str(), nullptr);
     CreateDirectoryW((folder_ + L"gui").c_str(), nullptr);
     previousAccess_ = pl::SetEditorPageAccessFactory(
-        [this](IDispatch*) { return std::unique_ptr<pl::EditorPageAccess>(new MemoryPageAccess(areaHtml_)); });
+        [this](IDispatch*) { return std::unique_ptr<pl::EditorPageAccess>(new MemoryPageAccess(areaHtml_, emptyRanges_)); });
 }
 
 EditorFixture::~EditorFixture() {

@@ -70,6 +70,12 @@ public:
     // The page script of the next editor (kFullPageScript by default) and the text area's html.
     void SetPageScript(const std::wstring& script) { script_ = script; }
     void SetTextAreaHtml(const std::u16string& html) { areaHtml_ = html; }
+    // The text ranges the page functions receive: "start-end" texts (by default), or empty values.
+    void SetEmptyTextRanges(bool empty) { emptyRanges_ = empty; }
+    // The folder that holds "gui\index.html", and the page written there from the page script (Open
+    // does it; an editor that the engine creates needs it done first).
+    const std::wstring& PageFolder() const { return folder_; }
+    void WritePage();
 
     // Creates the editor (hidden or shown) and lets its page load and report it.
     pl::MainHtmlWindow& Open(bool hidden, bool reportLoad = true);
@@ -84,13 +90,12 @@ public:
     EditorHost host;
 
 private:
-    void WritePage();
-
     FakeBrowserInstaller browsers_;
     pl::ComPtr<pl::MainHtmlWindow> editor_;
     std::wstring folder_;
     std::wstring script_;
     std::u16string areaHtml_;
+    bool emptyRanges_ = false;
     pl::EditorPageAccessFactory previousAccess_;
 };
 

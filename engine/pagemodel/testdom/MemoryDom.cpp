@@ -124,7 +124,7 @@ public:
                 std::u16string name = LowerCase(ReadName());
                 SkipPast(u'>');
                 for (size_t k = open.size(); k-- > 1;) {
-                    if (EqualsIgnoreCase(open[k]->TagName(), name.c_str())) {
+                    if (EqualsIgnoreCase(open[k]->Tag(), name.c_str())) {
                         open.resize(k);
                         break;
                     }
@@ -134,7 +134,7 @@ public:
                 auto element = MemoryNode::MakeElement(LowerCase(ReadName()));
                 bool selfClosed = ReadAttributes(*element);
                 open.back()->AppendChild(element);
-                if (!selfClosed && !IsVoidTag(element->TagName())) open.push_back(element);
+                if (!selfClosed && !IsVoidTag(element->Tag())) open.push_back(element);
             } else {
                 size_t end = s_.find(u'<', i_ + 1);
                 if (end == std::u16string::npos) end = s_.size();
@@ -206,7 +206,7 @@ private:
                 }
             }
             std::u16string existing;
-            if (!element.GetAttribute(name, &existing)) element.SetAttribute(name, DecodeText(value));
+            if (!element.FindAttribute(name, &existing)) element.SetAttribute(name, DecodeText(value));
         }
     }
 
@@ -229,7 +229,55 @@ std::shared_ptr<MemoryNode> MemoryNode::MakeElement(std::u16string tag) {
     return node;
 }
 
+MemoryDomCallCounts& MemoryDomCalls() {
+    static MemoryDomCallCounts counts;
+    return counts;
+}
+
+namespace {
+void CountCall() { MemoryDomCalls().calls += 1; }
+void CountVisit() {
+    MemoryDomCalls().calls += 1;
+    MemoryDomCalls().visits += 1;
+}
+}  // namespace
+
+bool MemoryNode::IsText() const {
+    CountCall();
+    return isText_;
+}
+
+std::u16string MemoryNode::Text() const {
+    CountCall();
+    return isText_ ? text_ : std::u16string();
+}
+
+std::u16string MemoryNode::TagName() const {
+    CountCall();
+    return isText_ ? std::u16string() : tag_;
+}
+
+size_t MemoryNode::ChildCount() const {
+    CountCall();
+    return children_.size();
+}
+
+PageNodePtr MemoryNode::Parent() const {
+    CountVisit();
+    return parent_.lock();
+}
+
+const void* MemoryNode::Identity() const {
+    CountCall();
+    return this;
+}
+
 bool MemoryNode::GetAttribute(const std::u16string& name, std::u16string* value) const {
+    CountCall();
+    return FindAttribute(name, value);
+}
+
+bool MemoryNode::FindAttribute(const std::u16string& name, std::u16string* value) const {
     for (const auto& attribute : attributes_) {
         if (EqualsIgnoreCase(attribute.first, LowerCase(name).c_str())) {
             if (value) *value = attribute.second;
@@ -249,22 +297,30 @@ void MemoryNode::SetAttribute(const std::u16string& name, const std::u16string& 
     attributes_.emplace_back(LowerCase(name), value);
 }
 
-std::u16string MemoryNode::InnerText() const {
-    if (isText_) return text_;
-    if (EqualsIgnoreCase(tag_, u"br")) return u"\r\n";
+namespace {
+std::u16string InnerTextOf(const MemoryNode& node) {
+    if (node.IsTextNode()) return node.Data();
+    if (EqualsIgnoreCase(node.Tag(), u"br")) return u"\r\n";
     std::u16string text;
-    for (const auto& child : children_) text += child->InnerText();
+    for (const auto& child : node.Children()) text += InnerTextOf(*child);
     return text;
+}
+}  // namespace
+
+std::u16string MemoryNode::InnerText() const {
+    CountCall();
+    return InnerTextOf(*this);
 }
 
 PageNodePtr MemoryNode::ChildAt(size_t index) const {
+    CountVisit();
     return index < children_.size() ? children_[index] : nullptr;
 }
 
 void MemoryNode::AppendChild(std::shared_ptr<MemoryNode> child) { InsertChild(children_.size(), std::move(child)); }
 
 void MemoryNode::InsertChild(size_t index, std::shared_ptr<MemoryNode> child) {
-    if (auto old = child->Parent()) {
+    if (auto old = child->ParentNode()) {
         auto& siblings = old->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
     }
@@ -279,7 +335,7 @@ void MemoryNode::ReplaceChildren(std::vector<std::shared_ptr<MemoryNode>> childr
 }
 
 size_t MemoryNode::IndexInParent() const {
-    auto parent = Parent();
+    auto parent = ParentNode();
     if (!parent) return 0;
     for (size_t i = 0; i < parent->children_.size(); ++i) {
         if (parent->children_[i].get() == this) return i;
@@ -292,18 +348,18 @@ std::vector<std::shared_ptr<MemoryNode>> ParseHtmlFragment(const std::u16string&
 }
 
 std::u16string SerializeHtml(const MemoryNode& node, bool outer) {
-    if (node.IsText()) return EncodeText(node.Text(), false);
+    if (node.IsTextNode()) return EncodeText(node.Data(), false);
     std::u16string inner;
     for (const auto& child : node.Children()) inner += SerializeHtml(*child, true);
     if (!outer) return inner;
-    std::u16string html = u"<" + node.TagName();
+    std::u16string html = u"<" + node.Tag();
     for (const char16_t* name : {u"id", u"class", u"cr"}) {
         std::u16string value;
-        if (node.GetAttribute(name, &value)) html += u" " + std::u16string(name) + u"=\"" + EncodeText(value, true) + u"\"";
+        if (node.FindAttribute(name, &value)) html += u" " + std::u16string(name) + u"=\"" + EncodeText(value, true) + u"\"";
     }
     html += u">";
-    if (IsVoidTag(node.TagName())) return html;
-    return html + inner + u"</" + node.TagName() + u">";
+    if (IsVoidTag(node.Tag())) return html;
+    return html + inner + u"</" + node.Tag() + u">";
 }
 
 MemoryDocument::MemoryDocument(const std::u16string& bodyHtml) : body_(MemoryNode::MakeElement(u"body")) {
@@ -313,7 +369,7 @@ MemoryDocument::MemoryDocument(const std::u16string& bodyHtml) : body_(MemoryNod
 namespace {
 std::shared_ptr<MemoryNode> FindIn(const std::shared_ptr<MemoryNode>& node, const std::u16string& id) {
     std::u16string value;
-    if (!node->IsText() && node->GetAttribute(u"id", &value) && value == id) return node;
+    if (!node->IsTextNode() && node->FindAttribute(u"id", &value) && value == id) return node;
     for (const auto& child : node->Children()) {
         if (auto found = FindIn(child, id)) return found;
     }
@@ -330,14 +386,14 @@ std::shared_ptr<MemoryNode> MemoryDocument::FindById(const std::u16string& id) c
 
 bool MemoryDocument::SetElementId(const PageNodePtr& element, const std::u16string& id) {
     MemoryNode* node = AsMemory(element);
-    if (!node || node->IsText()) return false;
+    if (!node || node->IsTextNode()) return false;
     node->SetAttribute(u"id", id);
     return true;
 }
 
 bool MemoryDocument::SetInnerHtml(const PageNodePtr& element, const std::u16string& html) {
     MemoryNode* node = AsMemory(element);
-    if (!node || node->IsText()) return false;
+    if (!node || node->IsTextNode()) return false;
     node->ReplaceChildren(ParseHtmlFragment(html));
     return true;
 }
@@ -345,7 +401,7 @@ bool MemoryDocument::SetInnerHtml(const PageNodePtr& element, const std::u16stri
 bool MemoryDocument::InsertHtmlBeforeBegin(const PageNodePtr& element, const std::u16string& html) {
     MemoryNode* node = AsMemory(element);
     if (!node) return false;
-    auto parent = node->Parent();
+    auto parent = node->ParentNode();
     if (!parent) return false;
     size_t index = node->IndexInParent();
     for (auto& inserted : ParseHtmlFragment(html)) parent->InsertChild(index++, inserted);

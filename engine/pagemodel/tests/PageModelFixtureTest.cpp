@@ -9,6 +9,7 @@
 #include "engine/pagemodel/EditorPageModel.h"
 #include "engine/pagemodel/ElementIds.h"
 #include "engine/pagemodel/testdom/Json.h"
+#include "engine/pagemodel/testdom/PageStandIn.h"
 #include "engine/pagemodel/tests/TestSupport.h"
 
 namespace pl {
@@ -143,6 +144,34 @@ TEST(PageModelFixture, BuildingCasesAgreeWithTheEngineCalls) {
         for (const JsonValue& p : c["phrases"].items) phrases.push_back({p.items[0].Int(), p.items[1].string, p.items[3].Int()});
         ExpectRows(phrases, FirstPhraseEntries(model), "phrase list");
         EXPECT_TRUE(reporter.reports.empty());
+    }
+}
+
+// The same calls over the text area as the page first builds it from the text, with the stand-in page
+// wrapping each word and phrase once the walk has selected it: the walks keep finding their places while
+// the markup changes under them, and the page ends as the fixture's html.
+TEST(PageModelFixture, BuildingCasesWalkThePageWhileItIsBuilt) {
+    for (const JsonValue& c : Fixtures()["building"].items) {
+        SCOPED_TRACE(Narrow(c["name"].string));
+        const std::u16string text = c["text"].string;
+        TextAreaPage page(TextAreaHtml(text));
+        RecordingReporter reporter;
+        EditorPageModel model(&reporter);
+        model.InitializeText(text);
+        for (const JsonValue& w : c["words"].items) {
+            PageMarkCall call = model.AssignIdToWord(page.area, w.items[1].string, w.items[0].Int(), w.items[2].Int());
+            EXPECT_EQ(w.items[1].string, TextBetween(call.range.start, call.range.end));
+            WrapInSpan(call.range.start, call.range.end, call.elementId);
+        }
+        model.CheckTextDone();
+        for (const JsonValue& p : c["phrases"].items) {
+            PageMarkCall call = model.HighlightPhrase(page.area, p.items[1].string, p.items[0].Int(), p.items[2].Int(), p.items[3].Int());
+            EXPECT_EQ(p.items[1].string, TextBetween(call.range.start, call.range.end));
+            WrapInSpan(call.range.start, call.range.end, call.elementId);
+        }
+        EXPECT_TRUE(reporter.reports.empty());
+        TextAreaPage expected(c["html"].string);
+        EXPECT_EQ(Narrow(SerializeHtml(*expected.area, false)), Narrow(SerializeHtml(*page.area, false)));
     }
 }
 

@@ -250,6 +250,32 @@ TEST(PageModel, ElementTextKnowsWhetherItStartsAtTheTextArea) {
     EXPECT_EQ(u"", GetElementText(nullptr));
 }
 
+// A text area whose document cannot hand out its second child, as a failed call into the browser's
+// document does.
+class AreaWithAChildMissing : public PageNode {
+public:
+    bool IsText() const override { return false; }
+    std::u16string Text() const override { return {}; }
+    std::u16string TagName() const override { return u"div"; }
+    bool GetAttribute(const std::u16string&, std::u16string*) const override { return false; }
+    std::u16string InnerText() const override { return {}; }
+    size_t ChildCount() const override { return 3; }
+    PageNodePtr ChildAt(size_t index) const override { return index == 1 ? nullptr : children_[index / 2]; }
+
+private:
+    std::shared_ptr<MemoryNode> children_[2] = {MemoryNode::MakeText(u"ab"), MemoryNode::MakeText(u"cd")};
+};
+
+TEST(PageModel, TheTextEndsAtAChildTheDocumentCannotGive) {
+    auto area = std::make_shared<AreaWithAChildMissing>();
+    EXPECT_EQ(u"ab", ReadPlainText(area, true));
+    RecordingReporter reporter;
+    EditorPageModel model(&reporter);
+    PageMarkCall call = model.AssignIdToWord(area, u"cd", 1, 2);
+    EXPECT_FALSE(call.range.complete);
+    EXPECT_EQ(2u, reporter.reports.size());  // out of sync, shown and logged
+}
+
 TEST(PageModel, OnlyTheFirstPlainPhraseChangeEnablesUndo) {
     EditorPageModel model(nullptr);
     EXPECT_TRUE(model.AddPlainPhraseClick());

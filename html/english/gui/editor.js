@@ -501,6 +501,14 @@ var PlEditor = (function () {
         }
     }
 
+    function pageHasFocus() {
+        try {
+            return doc.hasFocus ? !!doc.hasFocus() : true;
+        } catch (e) {
+            return false;
+        }
+    }
+
     function caretInArea() {
         var range;
         try {
@@ -1008,6 +1016,11 @@ var PlEditor = (function () {
 
         keyDown: function (key, ctrl) {
             var focused = doc.activeElement;
+            /* The program hands over the keys of every window of its thread: only those typed into this
+               page are the page's. Any other goes on to its own window untouched. */
+            if (!pageHasFocus()) {
+                return true;
+            }
             if (key === VK_ESCAPE && (popupFor || isShown(byId("plTranslator")))) {
                 closePopup();
                 show(byId("plTranslator"), false);

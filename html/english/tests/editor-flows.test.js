@@ -18,10 +18,15 @@ const OPTIONS = {
   pl1028: { original: 'It sat', thesaurus: ['It rested', 'They sat down'], enrichment: ['Then', 'Quietly'] },
 };
 
-async function checkedEditor() {
-  const editor = await openEditor(browser, { config: { options: OPTIONS } });
+async function checkedEditor(oldBrowser) {
+  const editor = await openEditor(browser, { config: { options: OPTIONS }, oldBrowser });
   await check(editor.page, SAMPLE.text, SAMPLE.words, SAMPLE.phrases);
   await clearCalls(editor.page);
+  if (oldBrowser) {
+    const old = await editor.page.evaluate(() => ({ attached: window.__pl.attachedEvents, standard: typeof window.getSelection }));
+    assert.ok(old.attached.includes('onclick') && old.attached.includes('oncontextmenu'), old.attached.join());
+    assert.equal(old.standard, 'undefined');
+  }
   return editor;
 }
 
@@ -36,12 +41,19 @@ function popup(page) {
   });
 }
 
+// Each flow runs twice: in the browser as it is, and with what Internet Explorer 6 to 8 give the page
+// in place of the standard calls (attachEvent and window.event, document.selection).
+function flow(name, body) {
+  test(name, () => body(false));
+  test(name + ' (Internet Explorer 6 to 8)', () => body(true));
+}
+
 const className = (page, id) => page.evaluate((i) => document.getElementById(i).className, id);
 const counts = (page) => page.evaluate(() =>
   ['plCountSpell', 'plCountGrammar', 'plCountEnrich'].map((i) => document.getElementById(i).innerText).join('/'));
 
-test('accepting a suggestion, then undoing and redoing it', async () => {
-  const { page, errors } = await checkedEditor();
+flow('accepting a suggestion, then undoing and redoing it', async (oldBrowser) => {
+  const { page, errors } = await checkedEditor(oldBrowser);
   await page.click('#wid1');
   assert.deepEqual(await calls(page, 'NotifyLinkContext'), [['pl1024']]);
   const list = await popup(page);
@@ -71,8 +83,8 @@ test('accepting a suggestion, then undoing and redoing it', async () => {
   assert.deepEqual(errors, []);
 });
 
-test('a suggestion of several words replaces a phrase of several words', async () => {
-  const { page } = await checkedEditor();
+flow('a suggestion of several words replaces a phrase of several words', async (oldBrowser) => {
+  const { page } = await checkedEditor(oldBrowser);
   await page.click('#wid6');
   assert.deepEqual((await popup(page)).items, ['It rested', 'They sat down', 'Then', 'Quietly', 'Ignore']);
   await page.click('#plPopup >> text=They sat down');
@@ -86,8 +98,8 @@ test('a suggestion of several words replaces a phrase of several words', async (
   assert.equal(await counts(page), '0/1/0');
 });
 
-test('rejecting a suggestion and adding a word to the dictionary', async () => {
-  const { page } = await checkedEditor();
+flow('rejecting a suggestion and adding a word to the dictionary', async (oldBrowser) => {
+  const { page } = await checkedEditor(oldBrowser);
   await page.click('#wid4');
   assert.deepEqual((await popup(page)).items, ['cats.', 'car.', 'Ignore', 'Add to dictionary']);
   await page.click('#plPopup >> text=Ignore');
@@ -105,8 +117,8 @@ test('rejecting a suggestion and adding a word to the dictionary', async () => {
   assert.equal(await popup(page), null);
 });
 
-test('adding an enrichment word and removing it again', async () => {
-  const { page } = await checkedEditor();
+flow('adding an enrichment word and removing it again', async (oldBrowser) => {
+  const { page } = await checkedEditor(oldBrowser);
   await page.click('#wid5');
   await page.click('#plPopup >> text=Quietly');
   assert.deepEqual(await calls(page, 'AddEnrichmentWord'), [['Quietly']]);
@@ -124,8 +136,8 @@ test('adding an enrichment word and removing it again', async () => {
   assert.equal(await plainText(page), SAMPLE.text);
 });
 
-test('typing a replacement for a plain word', async () => {
-  const { page } = await checkedEditor();
+flow('typing a replacement for a plain word', async (oldBrowser) => {
+  const { page } = await checkedEditor(oldBrowser);
   // "is" has no suggestions: a left click leaves the caret to the writer, a right click opens the list.
   await page.click('#wid2');
   assert.equal(await popup(page), null);

@@ -2,7 +2,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fixtures = require('./fixtures/page-model.json');
-const { startBrowser, openEditor, calls, clearCalls, check, plainText } = require('./harness');
+const { startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage } = require('./harness');
 
 let browser;
 before(async () => { browser = await startBrowser(); });
@@ -11,8 +11,8 @@ after(() => browser.close());
 // "Their is a cat.\r\nIt sat." with grammar, spelling and enrichment phrases.
 const SAMPLE = fixtures.building[0];
 
-async function checkedEditor(config) {
-  const editor = await openEditor(browser, { config });
+async function checkedEditor(config, oldBrowser) {
+  const editor = await openEditor(browser, { config, oldBrowser });
   await check(editor.page, SAMPLE.text, SAMPLE.words, SAMPLE.phrases);
   await clearCalls(editor.page);
   return editor;
@@ -200,6 +200,33 @@ test('undo and redo buttons follow the engine and reach it', async () => {
   assert.equal(await page.evaluate(() => OnExternalKeyDown(65, false)), true); // other keys go on
 });
 
+test('keys typed while another window has the focus go on untouched', async () => {
+  const { page, errors } = await checkedEditor();
+  await page.evaluate(() => { EnableUndoButton(true); EnableRedoButton(true); });
+  await page.click('#wid4'); // the caret in the text, where Enter breaks the line, and the list open
+  assert.equal(await visible(page, 'plPopup'), true);
+  const press = (key, ctrl) => page.evaluate(([k, c]) => OnExternalKeyDown(k, c), [key, ctrl]);
+  const keys = [[27, false, 'Escape'], [90, true, 'Ctrl+Z'], [89, true, 'Ctrl+Y'], [13, false, 'Enter']];
+
+  const refocus = await blurPage(page);
+  assert.equal(await page.evaluate(() => document.hasFocus()), false);
+  for (const [key, ctrl, name] of keys) assert.equal(await press(key, ctrl), true, name);
+  assert.deepEqual(await calls(page, 'Undo'), []);
+  assert.deepEqual(await calls(page, 'Redo'), []);
+  assert.equal(await plainText(page), SAMPLE.text);
+  assert.equal(await visible(page, 'plPopup'), true);
+
+  // Back in the editor, the same keys are the page's.
+  await refocus();
+  assert.equal(await page.evaluate(() => document.hasFocus()), true);
+  for (const [key, ctrl, name] of keys) assert.equal(await press(key, ctrl), false, name);
+  assert.equal((await calls(page, 'Undo')).length, 1);
+  assert.equal((await calls(page, 'Redo')).length, 1);
+  assert.equal(await visible(page, 'plPopup'), false);
+  assert.notEqual(await plainText(page), SAMPLE.text); // Enter broke the line
+  assert.deepEqual(errors, []);
+});
+
 test('the waiting screen and the connection warning', async () => {
   const { page } = await openEditor(browser);
   await page.evaluate(() => Show_WaitingScreen());
@@ -297,6 +324,40 @@ test('edit commands keep the text plain', async () => {
   for (const command of ['OnExternalCut', 'OnExternalCopy', 'OnExternalDelete']) {
     assert.deepEqual(await attempt(page, command, [true]), { result: true });
   }
+});
+
+test('edit commands and the browser\'s own paste in Internet Explorer 6 to 8', async () => {
+  const { page, errors } = await checkedEditor({ clipboardText: 'q<i>\r\nr' }, true);
+  const caretAfter = (id, offset) => page.evaluate(([i, o]) => {
+    const range = document.createRange(); // the test's own, not the page's
+    range.setStart(document.getElementById(i).firstChild, o);
+    range.collapse(true);
+    window.__pl.nativeSelection().removeAllRanges();
+    window.__pl.nativeSelection().addRange(range);
+  }, [id, offset]);
+  // Select all through body.createTextRange.
+  assert.equal(await page.evaluate(() => OnExternalSelectAll(true)), false);
+  assert.equal(await page.evaluate(() => String(window.__pl.nativeSelection())), 'Their is a cat.\nIt sat.');
+  // The program's paste and Enter through document.selection and pasteHTML, as text.
+  await caretAfter('wid3', 1);
+  assert.equal(await page.evaluate(() => OnExternalPaste(true, 'x&lt;b&gt;\r\ny')), false);
+  assert.equal(await plainText(page), 'Their is ax<b>\r\ny cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => OnExternalKeyDown(13, false)), false);
+  assert.equal(await plainText(page), 'Their is ax<b>\r\ny\r\n cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => document.getElementById('plCaretMark')), null);
+  // The browser's own paste (the program did not take the keys): window.clipboardData, the default
+  // prevented through window.event.returnValue.
+  await caretAfter('wid1', 5);
+  const pasted = await page.evaluate(() =>
+    document.getElementById('plArea').dispatchEvent(new Event('paste', { bubbles: true, cancelable: true })));
+  assert.equal(pasted, false);
+  assert.deepEqual(await page.evaluate(() => window.__pl.clipboardReads), ['Text']);
+  assert.equal(await plainText(page), 'Theirq<i>\r\nr is ax<b>\r\ny\r\n cat.\r\nIt sat.');
+  assert.equal(await page.evaluate(() => document.getElementById('plArea').getElementsByTagName('i').length), 0);
+  // Outside the text the browser pastes as usual.
+  await page.evaluate(() => window.__pl.nativeSelection().removeAllRanges());
+  assert.equal(await page.evaluate(() => OnExternalPaste(true, 'z')), true);
+  assert.deepEqual(errors, []);
 });
 
 test('ResetEditor empties a hidden editor for the next text', async () => {

@@ -33,8 +33,9 @@ function startBrowser() {
 }
 
 // A fresh page per call. errors collects page script errors; every request that would leave the
-// machine is refused.
-async function openEditor(browser, { config, viewport } = {}) {
+// machine is refused. oldBrowser gives the page what Internet Explorer 6 to 8 give it instead of the
+// standard calls (see standin.js), so that its branches for them run.
+async function openEditor(browser, { config, viewport, oldBrowser } = {}) {
   const page = await browser.newPage({ viewport: viewport || { width: 880, height: 660 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -43,6 +44,7 @@ async function openEditor(browser, { config, viewport } = {}) {
     if (url.startsWith('file:') || url.startsWith('about:') || url.startsWith('data:')) return route.continue();
     return route.abort();
   });
+  if (oldBrowser) await page.addInitScript(() => { window.__plOldBrowser = true; });
   await page.addInitScript({ path: STANDIN });
   if (config) {
     await page.addInitScript((c) => {
@@ -71,4 +73,20 @@ function plainText(page) {
   return page.evaluate(() => GetPlainText());
 }
 
-module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText };
+// Another window takes the focus from the page, as document.hasFocus() tells the page: a second tab of
+// its browser comes to the front, and Playwright's focus emulation (which makes every page focused) is
+// off. The returned function gives the focus back.
+async function blurPage(page) {
+  const [other] = await Promise.all([page.waitForEvent('popup'), page.evaluate(() => { window.open('about:blank'); })]);
+  await other.bringToFront();
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+  return async () => {
+    await other.close();
+    await page.bringToFront();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await session.detach();
+  };
+}
+
+module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };

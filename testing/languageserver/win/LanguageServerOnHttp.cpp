@@ -2,11 +2,14 @@
 
 namespace pltest {
 
-LanguageServerOnHttp::LanguageServerOnHttp() {
+LanguageServerOnHttp::LanguageServerOnHttp() : recorded_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     http_.SetHandler([this](const HttpRecordedRequest& request) { return Answer(request); });
 }
 
-LanguageServerOnHttp::~LanguageServerOnHttp() { Stop(); }
+LanguageServerOnHttp::~LanguageServerOnHttp() {
+    Stop();
+    if (recorded_) CloseHandle(recorded_);
+}
 
 bool LanguageServerOnHttp::Start(unsigned short port) { return http_.Start(port); }
 
@@ -32,12 +35,27 @@ std::vector<pl::ServerRequest> LanguageServerOnHttp::Requests() const {
     return server_.Requests();
 }
 
+bool LanguageServerOnHttp::WaitForRequests(size_t count, DWORD timeoutMs) const {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ResetEvent(recorded_);
+        {
+            ScopedLock lock(lock_);
+            if (server_.Requests().size() >= count) return true;
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return false;
+        WaitForSingleObject(recorded_, timeoutMs - elapsed);
+    }
+}
+
 HttpScriptedAnswer LanguageServerOnHttp::Answer(const HttpRecordedRequest& request) {
     StandInAnswer answer;
     {
         ScopedLock lock(lock_);
         answer = server_.Answer(request.body);
     }
+    SetEvent(recorded_);
     HttpScriptedAnswer http = HttpScriptedAnswer::Text(answer.httpStatus, answer.body);
     http.delayMs = answer.delayMs;
     switch (answer.drop) {

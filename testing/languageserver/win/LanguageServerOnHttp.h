@@ -29,13 +29,17 @@ public:
     std::vector<pl::ServerRequest> Requests() const;
     // The HTTP side: request line, headers and body of each.
     std::vector<HttpRecordedRequest> HttpRequests() const { return http_.Requests(); }
-    bool WaitForRequests(size_t count, DWORD timeoutMs) const { return http_.WaitForRequests(count, timeoutMs); }
+    // Waits until the language server has read at least count requests, so that Requests() holds
+    // them; false when the deadline passes first. (The HTTP server counts a request before its
+    // handler has passed it on.)
+    bool WaitForRequests(size_t count, DWORD timeoutMs) const;
 
 private:
     HttpScriptedAnswer Answer(const HttpRecordedRequest& request);
 
     mutable CriticalSection lock_;
     StandInLanguageServer server_;
+    HANDLE recorded_ = nullptr;  // set each time the language server has read a request
     HttpStandInServer http_;
 };
 

@@ -24,7 +24,8 @@ TEST(PageTrust, BlankDocumentIsOwnOnlyWhileTheTopDocumentIsOurs) {
 
     trust.NoteOwnNavigation(kOwnPage);
     trust.NoteTopLevelNavigation(kOwnPage);
-    EXPECT_TRUE(trust.IsOwnPage(u"about:blank"));  // a frame of our page
+    EXPECT_TRUE(trust.TopDocumentIsOwn());
+    EXPECT_FALSE(trust.IsOwnPage(u"about:blank"));  // under a page of the folder, a frame's blank document
 
     trust.NoteTopLevelNavigation(kWebPage);  // a link leaves for the web
     EXPECT_FALSE(trust.IsOwnPage(u"about:blank"));

@@ -3,7 +3,7 @@
 // a shared section the benchmark reads. Nothing runs at load; the counters are opened at the first call.
 #include <windows.h>
 
-#include "testing/traybench/MessageCounters.h"
+#include "testing/bench/tray/MessageCounters.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "common/wire/WireProtocol.h"
 #include "testing/programfolder/ProgramFolder.h"
-#include "testing/traybench/MessageCounters.h"
+#include "testing/bench/tray/MessageCounters.h"
 
 namespace {
 
