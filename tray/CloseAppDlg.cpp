@@ -50,7 +50,7 @@ INT_PTR CloseAppDlg::OnMessage(HWND dialog, UINT message, WPARAM wParam) {
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            const bool checked = IsDlgButtonChecked(dialog, IDC_LOAD_ON_STARTUP) == BST_CHECKED;
+            const bool checked = SendDlgItemMessageW(dialog, IDC_LOAD_ON_STARTUP, BM_GETCHECK, 0, 0) == BST_CHECKED;
             if (checked != loadOnStart_) SetLoadOnStart(checked);
             EndDialog(dialog, IDOK);
             return TRUE;

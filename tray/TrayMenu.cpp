@@ -47,8 +47,7 @@ HBITMAP LoadMenuBitmap(int resource) {
     if (!source) return nullptr;
     BITMAP info = {};
     GetObjectW(source, sizeof info, &info);
-    const LONG dimensions = GetMenuCheckMarkDimensions();
-    const int width = LOWORD(dimensions), height = HIWORD(dimensions);
+    const int width = GetSystemMetrics(SM_CXMENUCHECK), height = GetSystemMetrics(SM_CYMENUCHECK);
     const HDC screen = GetDC(nullptr);
     const HDC from = CreateCompatibleDC(screen);
     const HDC to = CreateCompatibleDC(screen);
@@ -119,7 +118,13 @@ HMENU TrayMenu::Build() {
     AppendMenuW(menu_, MF_STRING, kCommandShutdown, ShutdownText().c_str());
     LoadBitmaps();
     for (size_t i = 0; i < sizeof kMenuBitmaps / sizeof kMenuBitmaps[0]; ++i) {
-        SetMenuItemBitmaps(menu_, kMenuBitmaps[i].command, MF_BYCOMMAND, bitmaps_[i], bitmaps_[i]);
+        // One bitmap for both states of the item.
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_CHECKMARKS;
+        info.hbmpChecked = bitmaps_[i];
+        info.hbmpUnchecked = bitmaps_[i];
+        SetMenuItemInfoW(menu_, kMenuBitmaps[i].command, FALSE, &info);
     }
     return menu_;
 }

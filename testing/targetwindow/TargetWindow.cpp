@@ -29,6 +29,7 @@ const UINT kLifetimeMs = 120000;
 std::wstring g_title;
 std::wstring g_mode;
 HWND g_window = nullptr;
+HWND g_edit = nullptr;
 
 void Record(const wchar_t* format, int a = 0, int b = 0) {
     wchar_t text[256];
@@ -65,6 +66,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Record(L"close request %d", static_cast<int>(wParam));
         if (g_mode == L"html-closes") DestroyWindow(window);
         return 1;
+    case WM_ACTIVATE:
+        // The edit control has the keyboard focus whenever the window is active, however it got there.
+        if (LOWORD(wParam) != WA_INACTIVE && g_edit) {
+            SetFocus(g_edit);
+            return 0;
+        }
+        break;
     case WM_TIMER:
         if (wParam == kLifetimeTimer) DestroyWindow(window);
         return 0;
@@ -72,8 +80,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -98,12 +107,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                nullptr, nullptr, instance, nullptr);
     if (!g_window) return 1;
     SetTimer(g_window, kLifetimeTimer, kLifetimeMs, nullptr);
-    HWND edit = nullptr;
     if (!htmlWindow) {
-        edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 360, 120,
-                               g_window, nullptr, instance, nullptr);
+        g_edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 360, 120,
+                                 g_window, nullptr, instance, nullptr);
         SetForegroundWindow(g_window);
-        SetFocus(edit);
+        SetFocus(g_edit);
     }
     Record(L"ready %d", static_cast<int>(reinterpret_cast<INT_PTR>(g_window)));
 

@@ -37,9 +37,17 @@ public:
     HWND Window() const { return window_; }
     DWORD ProcessId() const { return process_.Id(); }
     pltest::ChildProcess& Process() { return process_; }
+    // In front, with its keyboard focus in place (the hot key goes to the focus window).
     bool BringToFront() {
         SetForegroundWindow(window_);
-        return pltest::PumpUntil([&] { return GetForegroundWindow() == window_; }, 10000);
+        return pltest::PumpUntil(
+            [&] {
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof info;
+                return GetForegroundWindow() == window_ &&
+                       GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) && info.hwndFocus;
+            },
+            10000);
     }
     std::wstring Record(const std::wstring& what) const { return L"[target " + title_ + L"] " + what; }
 
