@@ -17,6 +17,7 @@
 #include "common/wire/WireProtocol.h"
 #include "testing/dialogwatcher/DialogWatcher.h"
 #include "testing/languageserver/win/LanguageServerOnHttp.h"
+#include "testing/statobserver/StatObserver.h"
 #include "tray/tests/ResidentProgram.h"
 
 namespace {
@@ -467,6 +468,31 @@ TEST_F(ProgramTest, ASystemWindowThatClosesLetsTheNextRoundEndTheProgram) {
     EXPECT_EQ(1, program.CloseAndWait());
     EXPECT_EQ(1, CountOf(All(), L"[target closing html] close request 1"));
     EXPECT_EQ(-1, IndexOf(All(), L"Penlark window is still open after"));
+    ExpectNothingLeft(program);
+}
+
+TEST_F(ProgramTest, ACloseRequestOfTheSystemTakesTheOrderlyWayToo) {
+    // A task manager's "end task" or the end of the session sends WM_CLOSE to the tray window.
+    ResidentProgram program(L"wmclose");
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    observer_.Clear();
+    PostMessageW(program.TrayWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(1, program.WaitForExit());
+    EXPECT_TRUE(InOrder(All(), {L"[mouse hook double] UnInstallHook", L"[hook double] UnInstallHook"}));
+    ExpectNothingLeft(program);
+}
+
+TEST_F(ProgramTest, UsageEventsOfTheStartTheStartWritingCommandAndTheEnd) {
+    StatObserver statistics;
+    ASSERT_NE(nullptr, statistics.Window());
+    ResidentProgram program(L"statistics");
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    ASSERT_TRUE(statistics.WaitForRecords(1, 10000));
+    PostMessageW(program.TrayWindow(), WM_COMMAND, tray::kCommandStartWriting, 0);
+    ASSERT_TRUE(statistics.WaitForRecords(2, 10000));
+    EXPECT_EQ(1, program.CloseAndWait());
+    ASSERT_TRUE(statistics.WaitForRecords(3, 10000));
+    EXPECT_EQ((std::vector<std::string>{"Proxy:No", "Process:PLEnrichment", "texit"}), statistics.Events());
     ExpectNothingLeft(program);
 }
 
