@@ -20,7 +20,8 @@ void BusyAnimation::OnRequestFinished(WPARAM window) {
 }
 
 void BusyAnimation::OnTimer() {
-    busy_.DropGone([](uint64_t window) { return IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(window))) != FALSE; });
+    busy_.DropGone(
+        [](uint64_t window) { return IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(window))) != FALSE; });
     if (busy_.Empty()) {
         ShowIdle();
         return;

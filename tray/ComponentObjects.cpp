@@ -33,8 +33,8 @@ ComPtr<IUnknown> CreateComObjectFromModule(REFCLSID clsid, const wchar_t* module
                    static_cast<int>(GetLastError()));
         return nullptr;
     }
-    const GetClassObjectFn getClassObject =
-        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(loaded, "DllGetClassObject")));
+    const GetClassObjectFn getClassObject = reinterpret_cast<GetClassObjectFn>(
+        reinterpret_cast<void*>(GetProcAddress(loaded, "DllGetClassObject")));
     if (!getClassObject) return nullptr;
     ComPtr<IClassFactory> factory;
     HRESULT hr = getClassObject(clsid, IID_IClassFactory, factory.OutVoid());
@@ -59,7 +59,8 @@ ComPtr<IUnknown> CreateComObject(REFCLSID clsid, const wchar_t* moduleName, HMOD
         LogMessage(LogError, LogTray, L"CreateInstance for module '%s' and class '%s' has failed (hr=%#x)", moduleName,
                    GuidText(clsid).c_str(), hr);
     } else {
-        LogMessage(LogError, LogTray, L"CreateInstance for class '%s' has failed (hr=%#x)", GuidText(clsid).c_str(), hr);
+        LogMessage(LogError, LogTray, L"CreateInstance for class '%s' has failed (hr=%#x)", GuidText(clsid).c_str(),
+                   hr);
     }
     return nullptr;
 }

@@ -61,8 +61,8 @@ void PokeHookedProcesses(const std::vector<DWORD>& processIds) {
 bool KeyboardHookLibrary::Install() {
     if (module_.Loaded()) return true;
     if (!module_.Load()) {
-        LogMessage(LogError, LogTray, L"Failed to install hook from module '%s' with last error %d", module_.Path().c_str(),
-                   static_cast<int>(GetLastError()));
+        LogMessage(LogError, LogTray, L"Failed to install hook from module '%s' with last error %d",
+                   module_.Path().c_str(), static_cast<int>(GetLastError()));
         return false;
     }
     const KeyboardInstallFn install = ExportOf<KeyboardInstallFn>(module_, "InstallHook");
@@ -76,7 +76,8 @@ bool KeyboardHookLibrary::Install() {
     if (result) {
         LogMessage(LogDebug, LogTray, L"Successfully installed global 32 bits keyboard hook");
     } else {
-        LogMessage(LogError, LogTray, L"The 32 bits keyboard hook was not installed (last error %d); its library is unloaded",
+        LogMessage(LogError, LogTray,
+                   L"The 32 bits keyboard hook was not installed (last error %d); its library is unloaded",
                    static_cast<int>(GetLastError()));
         module_.Free();
     }
@@ -111,7 +112,8 @@ bool MouseHookLibrary::Install() {
     const DWORD version = GetVersion();
 #pragma GCC diagnostic pop
     const std::wstring text = FormatWideString(
-        511, L"Unexpected Penlark dictionary key failure (error %d, instance=%#x, version=%d.%d.%d). Please contact support",
+        511,
+        L"Unexpected Penlark dictionary key failure (error %d, instance=%#x, version=%d.%d.%d). Please contact support",
         static_cast<int>(error), static_cast<unsigned>(reinterpret_cast<UINT_PTR>(ProgramInstance())),
         static_cast<int>(LOBYTE(LOWORD(version))), static_cast<int>(HIBYTE(LOWORD(version))),
         static_cast<int>(HIWORD(version)));

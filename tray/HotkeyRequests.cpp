@@ -33,7 +33,8 @@ void InjectEditorRecheck() {
 
 void InjectTriggerKey() {
     keybd_event(static_cast<BYTE>(wire::PL_TRIGGER_KEY), static_cast<BYTE>(wire::PL_TRIGGER_SCAN_CODE), 0, 0);
-    keybd_event(static_cast<BYTE>(wire::PL_TRIGGER_KEY), static_cast<BYTE>(wire::PL_TRIGGER_SCAN_CODE), KEYEVENTF_KEYUP, 0);
+    keybd_event(static_cast<BYTE>(wire::PL_TRIGGER_KEY), static_cast<BYTE>(wire::PL_TRIGGER_SCAN_CODE), KEYEVENTF_KEYUP,
+                0);
 }
 
 LRESULT HotkeyRequests::OnHotKey() {

@@ -33,17 +33,17 @@ const UINT kTray64SendTimeoutMs = 5000;
 // What other processes send the manager, admitted from processes of lower integrity (a browser in
 // protected mode), in this order.
 const UINT kCrossProcessMessages[] = {
-    manager::WM_PL_CARET_POSITION,        manager::WM_PL_FB_CREATED,
-    manager::WM_PL_SHOW_FB_HOWTO,         WM_COPYDATA,
-    manager::WM_PL_HOOKED_PROCESS,        manager::WM_PL_MOUSE_HOOKED_PROCESS,
-    engine::WM_PL_REQUEST_STARTED,        engine::WM_PL_REQUEST_FINISHED,
-    manager::WM_PL_TEXT_TOO_LONG,         proxy::WM_PL_PROXY_CONNECT,
-    proxy::WM_PL_PROXY_CLOSE_EDITOR,      proxy::WM_PL_PROXY_GET_EDITOR_TEXT,
-    proxy::WM_PL_PROXY_CACHE_WORDS_POS,   proxy::WM_PL_PROXY_CACHE_EDITOR_TEXT,
-    proxy::WM_PL_PROXY_GET_WORD_TEXT,     proxy::WM_PL_PROXY_GET_INTER_WORDS_TEXT,
-    proxy::WM_PL_PROXY_CHECK_EMPTY_TEXT,  engine::WM_PL_APPLY_TEMPLATE,
-    manager::WM_PL_QUERY_HOTKEY_MODE,     manager::WM_PL_FB_TARGET_WND,
-    manager::WM_PL_SWITCH_HOOK_BITNESS,   manager::WM_PL_EMAIL_CHECK_DONE,
+    manager::WM_PL_CARET_POSITION,       manager::WM_PL_FB_CREATED,
+    manager::WM_PL_SHOW_FB_HOWTO,        WM_COPYDATA,
+    manager::WM_PL_HOOKED_PROCESS,       manager::WM_PL_MOUSE_HOOKED_PROCESS,
+    engine::WM_PL_REQUEST_STARTED,       engine::WM_PL_REQUEST_FINISHED,
+    manager::WM_PL_TEXT_TOO_LONG,        proxy::WM_PL_PROXY_CONNECT,
+    proxy::WM_PL_PROXY_CLOSE_EDITOR,     proxy::WM_PL_PROXY_GET_EDITOR_TEXT,
+    proxy::WM_PL_PROXY_CACHE_WORDS_POS,  proxy::WM_PL_PROXY_CACHE_EDITOR_TEXT,
+    proxy::WM_PL_PROXY_GET_WORD_TEXT,    proxy::WM_PL_PROXY_GET_INTER_WORDS_TEXT,
+    proxy::WM_PL_PROXY_CHECK_EMPTY_TEXT, engine::WM_PL_APPLY_TEMPLATE,
+    manager::WM_PL_QUERY_HOTKEY_MODE,    manager::WM_PL_FB_TARGET_WND,
+    manager::WM_PL_SWITCH_HOOK_BITNESS,  manager::WM_PL_EMAIL_CHECK_DONE,
 };
 
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
@@ -164,8 +164,8 @@ void PLManager::PreloadHiddenEditor() {
 bool PLManager::IsOutlook64Bit() {
     std::wstring curVer, bitness;
     const bool hasCurVer = ReadRegistryString(HKEY_CLASSES_ROOT, L"Outlook.Application\\CurVer", nullptr, curVer);
-    const bool hasBitness =
-        ReadRegistryString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Office\\14.0\\Outlook", L"Bitness", bitness);
+    const bool hasBitness = ReadRegistryString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Office\\14.0\\Outlook",
+                                               L"Bitness", bitness);
     return IsOutlook64BitFromRegistry(hasCurVer, std::u16string(curVer.begin(), curVer.end()), hasBitness,
                                       std::u16string(bitness.begin(), bitness.end()));
 }
@@ -184,7 +184,8 @@ bool PLManager::SetMouseHook(bool on) { return on ? mouseHook_.Install() : mouse
 
 bool PLManager::RegisterHotkey() {
     if (RegisterHotKey(Handle(), kHotkeyId, 0, HotkeyCode())) return true;
-    LogMessage(LogError, LogTray, L"Failed to register keyboard hotkey with last error %d", static_cast<int>(GetLastError()));
+    LogMessage(LogError, LogTray, L"Failed to register keyboard hotkey with last error %d",
+               static_cast<int>(GetLastError()));
     return false;
 }
 
@@ -238,7 +239,8 @@ void PLManager::Uninit() {
     SetKeyboardHook(false);
     if (const HWND companion = Tray64Companion::Find()) {
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(companion, tray64::WM_PL_TRAY64_SET_HOOK, 0, 0, SMTO_ABORTIFHUNG, kTray64SendTimeoutMs, &ignored);
+        SendMessageTimeoutW(companion, tray64::WM_PL_TRAY64_SET_HOOK, 0, 0, SMTO_ABORTIFHUNG, kTray64SendTimeoutMs,
+                            &ignored);
     }
     if (comInitialised_) CoUninitialize();
     comInitialised_ = false;
@@ -260,7 +262,8 @@ bool PLManager::OnStartWriting(bool forced) {
     LogMessage(LogInfo, LogTray, L"Tray icon clicked");
     const bool sample = forced || (firstUse_ && !sampleShown_);
     if (!editorClient_) {
-        LogMessage(LogWarning, LogTray, L"The editor cannot open from the tray: this build has no text document handler");
+        LogMessage(LogWarning, LogTray,
+                   L"The editor cannot open from the tray: this build has no text document handler");
         return false;
     }
     if (!editorClient_->ShowPLWindow(sample ? kShowSampleText : L"", Handle())) {
@@ -290,7 +293,8 @@ void PLManager::OnOpenDictionary() {
     if (!initialised_) return;
     AddStatisticF(L"Dictionary:%s", L"word");
     if (!editorClient_) {
-        LogMessage(LogWarning, LogTray, L"The dictionary cannot open from the tray: this build has no text document handler");
+        LogMessage(LogWarning, LogTray,
+                   L"The dictionary cannot open from the tray: this build has no text document handler");
         return;
     }
     editorClient_->OpenDictionaryWindow(L"word", L"", nullptr);

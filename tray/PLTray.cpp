@@ -116,7 +116,8 @@ void PLTray::OnShutdownRetry() {
         return;
     }
     if (++shutdownRetries_ < kShutdownRetries) return;
-    LogMessage(LogError, LogTray, L"Penlark window is still open after %d retried. Forcing shutdown!", kShutdownRetries);
+    LogMessage(LogError, LogTray, L"Penlark window is still open after %d retried. Forcing shutdown!",
+               kShutdownRetries);
     KillTimer(Handle(), kShutdownRetryTimer);
     // The manager's clean-up runs when the tray object goes, after the message loop.
     PostQuitMessage(1);

@@ -62,7 +62,8 @@ bool SystemTray::AddIcon(HWND owner, HMENU menu, const std::wstring& tooltip, HI
     if (icon_ && icon_ != icon) DestroyIcon(icon_);
     icon_ = icon;
     added_ = Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    if (!added_) LogMessage(LogWarning, LogTray, L"The notification area did not take the icon (error %u)", GetLastError());
+    if (!added_)
+        LogMessage(LogWarning, LogTray, L"The notification area did not take the icon (error %u)", GetLastError());
     return added_;
 }
 

@@ -32,10 +32,11 @@ bool AskSystemWindowsToClose() {
         DWORD processId = 0;
         const DWORD threadId = GetWindowThreadProcessId(window, &processId);
         const unsigned handle = static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window));
-        LogMessage(LogWarning, LogTray,
-                   L"Penlark window (hwnd = %d , %#x, caption = '%s', thread = %d , %#x, process = %d , %#x) is still open "
-                   L"during shutdown",
-                   handle, handle, caption, threadId, threadId, processId, processId);
+        LogMessage(
+            LogWarning, LogTray,
+            L"Penlark window (hwnd = %d , %#x, caption = '%s', thread = %d , %#x, process = %d , %#x) is still open "
+            L"during shutdown",
+            handle, handle, caption, threadId, threadId, processId, processId);
         ActivateWindow(window, false);
         PostMessageW(window, wire::WM_PL_CLOSE_WINDOW, 1, 0);
     }

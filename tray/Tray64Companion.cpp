@@ -47,7 +47,8 @@ bool Tray64Companion::Stop() {
     const DWORD openError = GetLastError();
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (!process) {
-        LogMessage(LogError, LogTray, L"Failed to open PLTray64 process with last error %d!", static_cast<int>(openError));
+        LogMessage(LogError, LogTray, L"Failed to open PLTray64 process with last error %d!",
+                   static_cast<int>(openError));
         return false;
     }
     const DWORD waited = WaitServingSentMessages(process, kStopTimeoutMs);

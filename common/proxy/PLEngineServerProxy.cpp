@@ -48,7 +48,8 @@ HRESULT PLEngineServerProxy::CreateEngine() {
         MessageBoxW(nullptr, L"Failed to create a required object - Please contact support", L"Penlark Error", MB_OK);
         return hr;
     }
-    engine->SetEngineEventsListener(static_cast<INT64>(reinterpret_cast<UINT_PTR>(static_cast<IPLEngineEventsListener*>(this))));
+    engine->SetEngineEventsListener(
+        static_cast<INT64>(reinterpret_cast<UINT_PTR>(static_cast<IPLEngineEventsListener*>(this))));
     engine_ = engine;
     return S_OK;
 }
@@ -75,7 +76,8 @@ void PLEngineServerProxy::Shutdown() {
         window_.Destroy();
     }
     if (clientWnd_) {
-        LogMessage(LogInfo, LogLogic, L"Shutting down client %#x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(clientWnd_)));
+        LogMessage(LogInfo, LogLogic, L"Shutting down client %#x",
+                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(clientWnd_)));
         if (clientParentWnd_) ActivateWindow(clientParentWnd_, false);
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(clientWnd_, wire::proxy::WM_PL_PROXY_SHUTDOWN, 0, 0, SMTO_ABORTIFHUNG, kClientSendTimeoutMs,
@@ -101,7 +103,7 @@ bool PLEngineServerProxy::OnRequest(UINT, WPARAM, LPARAM, LRESULT&) {
 }
 
 bool PLEngineServerProxy::ServerWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                           LRESULT& result) {
+                                                             LRESULT& result) {
     if (owner_.OnRequest(message, wParam, lParam, result)) return true;
     return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }

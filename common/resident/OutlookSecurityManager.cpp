@@ -8,7 +8,8 @@
 
 namespace pl {
 
-const CLSID CLSID_OutlookSecurityManager = {0x20E1481B, 0xE285, 0x4ABC, {0xAD, 0xC7, 0xAE, 0x24, 0x84, 0x2B, 0x81, 0xCD}};
+const CLSID CLSID_OutlookSecurityManager = {
+    0x20E1481B, 0xE285, 0x4ABC, {0xAD, 0xC7, 0xAE, 0x24, 0x84, 0x2B, 0x81, 0xCD}};
 const IID IID_IOutlookSecurityManager = {0x0194532A, 0xA99C, 0x4337, {0x93, 0x7E, 0x2A, 0x45, 0x2C, 0x89, 0x57, 0xBE}};
 
 const SecurityManagerFiles kSecurityManagerFiles32 = {L"osmax.ocx", L"secman.ocx"};
@@ -73,7 +74,8 @@ OutlookWarningsOff::OutlookWarningsOff() {
     }
     LONG answer = -1;
     if (FAILED(CheckOutlookSecurityManager(manager.Get(), kOsmObjectModel, &answer)) || answer != kOsmOk) {
-        LogMessage(LogWarning, LogHook, L"OutlookSecurityManager->Check returned %d. DisableOOMWarnings(TRUE) was NOT called!",
+        LogMessage(LogWarning, LogHook,
+                   L"OutlookSecurityManager->Check returned %d. DisableOOMWarnings(TRUE) was NOT called!",
                    static_cast<int>(answer));
         return;
     }
@@ -85,13 +87,14 @@ OutlookWarningsOff::~OutlookWarningsOff() {
     if (manager_) SetDisableOOMWarnings(manager_.Get(), false);
 }
 
-bool PrepareOutlookSecurityManager(const std::wstring& programFolder, const SecurityManagerFiles& files, bool* registered) {
+bool PrepareOutlookSecurityManager(const std::wstring& programFolder, const SecurityManagerFiles& files,
+                                   bool* registered) {
     if (registered) *registered = false;
     ComPtr<IDispatch> manager;
     const HRESULT created = CreateOutlookSecurityManager(manager);
     if (SUCCEEDED(created)) return true;
-    LogMessage(LogWarning, LogTray, L"Failed to create the OutlookSecurityManager with error %#x - trying to reregister it",
-               created);
+    LogMessage(LogWarning, LogTray,
+               L"Failed to create the OutlookSecurityManager with error %#x - trying to reregister it", created);
     for (const wchar_t* file : {files.control, files.library}) {
         const HRESULT hr = RegisterComServerDll(programFolder + file);
         if (FAILED(hr)) {

@@ -13,9 +13,9 @@ enum class Wow64Answer { Yes, No, Unknown };
 
 Wow64Answer AskWow64(HANDLE process) {
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    const IsWow64ProcessFn isWow64 =
-        kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
-               : nullptr;
+    const IsWow64ProcessFn isWow64 = kernel ? reinterpret_cast<IsWow64ProcessFn>(
+                                                  reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
+                                            : nullptr;
     if (!isWow64) return Wow64Answer::Unknown;
     BOOL wow64 = FALSE;
     if (!isWow64(process, &wow64)) return Wow64Answer::Unknown;
@@ -24,9 +24,7 @@ Wow64Answer AskWow64(HANDLE process) {
 
 }  // namespace
 
-bool IsProcessWow64(HANDLE process) {
-    return AskWow64(process ? process : GetCurrentProcess()) == Wow64Answer::Yes;
-}
+bool IsProcessWow64(HANDLE process) { return AskWow64(process ? process : GetCurrentProcess()) == Wow64Answer::Yes; }
 
 bool IsWindowIn64BitProcess(HWND window, DWORD* threadId) {
     DWORD processId = 0;

@@ -26,8 +26,8 @@ std::wstring GetModuleFileNameOnly() {
 HRESULT RegisterComServerDll(const std::wstring& path) {
     const HMODULE module = LoadLibraryW(path.c_str());
     if (!module) return LastErrorWithTopBit();
-    const RegisterServerFn registerServer =
-        reinterpret_cast<RegisterServerFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    const RegisterServerFn registerServer = reinterpret_cast<RegisterServerFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
     if (!registerServer) {
         const HRESULT hr = LastErrorWithTopBit();
         FreeLibrary(module);

@@ -62,7 +62,8 @@ void SetLoadOnStart(bool on) {
     }
 }
 
-HRESULT CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath, const std::wstring& description) {
+HRESULT CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath,
+                       const std::wstring& description) {
     ComScope com;
     ComPtr<IShellLinkW> link;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.OutVoid());

@@ -25,6 +25,7 @@ std::wstring GetStartupShortcutPath();
 // A shell link at shortcutPath to targetPath with the description. The result of CoCreateInstance when
 // the link object cannot be made, E_FAIL when it cannot be saved as a file, else the result of the save.
 // Runs also on a thread without COM (it initialises COM for the call).
-HRESULT CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath, const std::wstring& description);
+HRESULT CreateShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath,
+                       const std::wstring& description);
 
 }  // namespace pl

@@ -20,7 +20,8 @@ public:
         pl::InterfaceEntryOf<CaptureDouble, pl::IPickTextCapture>(pl::IID_IPickTextCapture),
     };
     CaptureDouble() {
-        LogMessage(LogDebug, LogUnknown, L"[capture double] created, sees %s", pltest::DescribeResidentWindows().c_str());
+        LogMessage(LogDebug, LogUnknown, L"[capture double] created, sees %s",
+                   pltest::DescribeResidentWindows().c_str());
     }
     ~CaptureDouble() override { LogMessage(LogDebug, LogUnknown, L"[capture double] released"); }
 

@@ -45,7 +45,8 @@ extern "C" BOOL WINAPI InstallHook(DWORD threadId, HHOOK* outHook) {
 }
 #else
 extern "C" BOOL WINAPI InstallHook() {
-    LogMessage(LogDebug, LogUnknown, L"[" PL_DOUBLE_NAME L"] InstallHook() sees %s", pltest::DescribeResidentWindows().c_str());
+    LogMessage(LogDebug, LogUnknown, L"[" PL_DOUBLE_NAME L"] InstallHook() sees %s",
+               pltest::DescribeResidentWindows().c_str());
     return InstallResult();
 }
 #endif

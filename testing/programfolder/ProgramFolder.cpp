@@ -89,8 +89,8 @@ TestProgramFolder::~TestProgramFolder() {
     // COM keeps a server library it loaded until asked to let unused ones go.
     CoFreeUnusedLibrariesEx(0, 0);
     for (HMODULE module : registered_) {
-        if (const ServerEntry unregister =
-                reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")))) {
+        if (const ServerEntry unregister = reinterpret_cast<ServerEntry>(
+                reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")))) {
             unregister();
         }
         FreeLibrary(module);
@@ -123,8 +123,8 @@ bool TestProgramFolder::Remove(const std::wstring& name) { return DeleteFileW((p
 HRESULT TestProgramFolder::RegisterServer(const std::wstring& name) {
     const HMODULE module = LoadLibraryW((path_ + name).c_str());
     if (!module) return HRESULT_FROM_WIN32(GetLastError());
-    const ServerEntry registerServer =
-        reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    const ServerEntry registerServer = reinterpret_cast<ServerEntry>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
     const HRESULT hr = registerServer ? registerServer() : E_NOINTERFACE;
     registered_.push_back(module);
     return hr;

@@ -106,7 +106,8 @@ std::vector<pl::RegistryKey> ClassTable() {
     return {
         {L"CLSID", KeyRemoval::Keep, {}},
         {L"CLSID\\%CLSID%", KeyRemoval::Replace, {RegistryValue::Default(L"Outlook security manager (test double)")}},
-        {L"CLSID\\%CLSID%\\InprocServer32", KeyRemoval::Remove,
+        {L"CLSID\\%CLSID%\\InprocServer32",
+         KeyRemoval::Remove,
          {RegistryValue::Default(L"%MODULE%"), RegistryValue::Text(L"ThreadingModel", L"Apartment")}},
         {L"CLSID\\%CLSID%\\TypeLib", KeyRemoval::Remove, {RegistryValue::Default(L"%LIBID%")}},
     };

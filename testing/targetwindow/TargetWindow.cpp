@@ -39,7 +39,8 @@ void Record(const wchar_t* format, int a = 0, int b = 0) {
 
 LRESULT QueryManager(HWND manager) {
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(manager, manager::WM_PL_QUERY_HOTKEY_MODE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) return -1;
+    if (!SendMessageTimeoutW(manager, manager::WM_PL_QUERY_HOTKEY_MODE, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+        return -1;
     return static_cast<LRESULT>(answer);
 }
 
@@ -103,8 +104,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windowClass.lpszClassName = htmlWindow ? peer::kHtmlWindowClass : L"PLTargetWindow";
     RegisterClassW(&windowClass);
     g_window = CreateWindowExW(0, windowClass.lpszClassName, g_title.c_str(),
-                               htmlWindow ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 200,
-                               nullptr, nullptr, instance, nullptr);
+                               htmlWindow ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 200, nullptr,
+                               nullptr, instance, nullptr);
     if (!g_window) return 1;
     SetTimer(g_window, kLifetimeTimer, kLifetimeMs, nullptr);
     if (!htmlWindow) {

@@ -4,29 +4,42 @@ namespace pl {
 
 std::u16string HotkeyName(uint32_t keyCode) {
     switch (keyCode) {
-    case 113: return u"F2";
-    case 115: return u"F4";
-    case 117: return u"F6";
-    case 119: return u"F8";
-    default: return u"??";
+    case 113:
+        return u"F2";
+    case 115:
+        return u"F4";
+    case 117:
+        return u"F6";
+    case 119:
+        return u"F8";
+    default:
+        return u"??";
     }
 }
 
 std::u16string ModifierName(uint32_t keyState) {
     switch (keyState) {
-    case 4: return u"SHIFT";
-    case 2: return u"CTRL";
-    case 1: return u"ALT";
-    default: return u"";
+    case 4:
+        return u"SHIFT";
+    case 2:
+        return u"CTRL";
+    case 1:
+        return u"ALT";
+    default:
+        return u"";
     }
 }
 
 std::u16string MouseButtonName(uint32_t button) {
     switch (button) {
-    case 1: return u"left";
-    case 2: return u"right";
-    case 4: return u"middle";
-    default: return u"";
+    case 1:
+        return u"left";
+    case 2:
+        return u"right";
+    case 4:
+        return u"middle";
+    default:
+        return u"";
     }
 }
 

@@ -17,8 +17,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 4) return 100;
     SetProtectedModeProbe(&InProtectedMode);
     // The key named here does not matter: a brokered value always lands under the current user's.
-    const bool stored = argv[1][0] == L'D'
-                            ? StoreRegistryDword(HKEY_LOCAL_MACHINE, kProductKey, argv[2], static_cast<DWORD>(_wtoi(argv[3])))
-                            : StoreRegistryString(HKEY_LOCAL_MACHINE, kProductKey, argv[2], argv[3]);
+    const bool stored = argv[1][0] == L'D' ? StoreRegistryDword(HKEY_LOCAL_MACHINE, kProductKey, argv[2],
+                                                                static_cast<DWORD>(_wtoi(argv[3])))
+                                           : StoreRegistryString(HKEY_LOCAL_MACHINE, kProductKey, argv[2], argv[3]);
     return stored ? 0 : 1;
 }

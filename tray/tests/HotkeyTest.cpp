@@ -30,7 +30,8 @@ void PressHotkey() {
 class Target {
 public:
     Target(const std::wstring& title, const wchar_t* mode, bool is64 = false) : title_(title) {
-        const std::wstring program = (is64 ? pltest::Win64BinFolder() : pltest::TestBinFolder()) + L"pl_target_window.exe";
+        const std::wstring program = (is64 ? pltest::Win64BinFolder() : pltest::TestBinFolder()) +
+                                     L"pl_target_window.exe";
         if (!process_.Start(program, L"\"" + title + L"\" " + mode)) return;
         window_ = pltest::WaitForProcessWindow(process_.Id(), L"PLTargetWindow", title.c_str(), 30000);
     }
@@ -121,7 +122,8 @@ TEST_F(HotkeyTest, WhileAnEditorIsOpenThePressIsRefusedWithOneBoxAtATime) {
     PressHotkey();
     ASSERT_TRUE(WaitForCount(L"PL hotkey clicked while PL editor is still open!!!", 2));
     int boxes = 0;
-    for (HWND window = FindWindowW(L"#32770", L"Penlark"); window; window = FindWindowExW(nullptr, window, L"#32770", L"Penlark")) {
+    for (HWND window = FindWindowW(L"#32770", L"Penlark"); window;
+         window = FindWindowExW(nullptr, window, L"#32770", L"Penlark")) {
         ++boxes;
     }
     EXPECT_EQ(1, boxes);
@@ -219,8 +221,8 @@ TEST_F(HotkeyWithoutCompanionTest, A64BitTargetStillGetsTheTriggerAndTheMissingC
     ASSERT_NE(nullptr, target64.Window());
     ASSERT_TRUE(target64.BringToFront());
     PressHotkey();
-    ASSERT_TRUE(pltest::PumpUntil([&] { return IndexOf(MessagesOf(observer_, 0), target64.Record(L"trigger down scan 158")) >= 0; },
-                                  10000));
+    ASSERT_TRUE(pltest::PumpUntil(
+        [&] { return IndexOf(MessagesOf(observer_, 0), target64.Record(L"trigger down scan 158")) >= 0; }, 10000));
     EXPECT_GE(IndexOf(MessagesOf(observer_, program.ProcessId()),
                       L"PL hotkey clicked on a 64 bits window. However failed to find the PlTray64 window!"),
               0);

@@ -29,11 +29,14 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(observer_.IsRunning()); }
 
-    std::vector<std::wstring> Of(const ResidentProgram& program) const { return MessagesOf(observer_, program.ProcessId()); }
+    std::vector<std::wstring> Of(const ResidentProgram& program) const {
+        return MessagesOf(observer_, program.ProcessId());
+    }
     std::vector<std::wstring> All() const { return MessagesOf(observer_, 0); }
     bool WaitFor(const std::wstring& prefix, DWORD timeoutMs = 10000) {
-        return observer_.WaitFor([&](const ObservedLogRecord& record) { return record.message.compare(0, prefix.size(), prefix) == 0; },
-                                 timeoutMs);
+        return observer_.WaitFor(
+            [&](const ObservedLogRecord& record) { return record.message.compare(0, prefix.size(), prefix) == 0; },
+            timeoutMs);
     }
     // Nothing of the folder runs any more.
     void ExpectNothingLeft(const ResidentProgram& program) {
@@ -146,8 +149,9 @@ TEST_F(ProgramTest, WithoutAnEngineOnlyTheIconAndTheKeyboardHookRemainAndTheHook
     EXPECT_EQ(nullptr, ProcessWindow(program.ProcessId(), peer::kServerProxyClass));
     EXPECT_NE(nullptr, ProcessWindow(program.ProcessId(), peer::kSystemTrayClass));
     const std::vector<std::wstring> start = Of(program);
-    EXPECT_TRUE(InOrder(start, {L"CreateInstance for class '{73DBFB7C-D761-4CE9-8477-13ECF99D3D09}' has failed (hr=0x80040154)",
-                                L"[hook double] InstallHook(0) sees manager=0 proxy=0", L"Start-up: the tray icon is added"}));
+    EXPECT_TRUE(
+        InOrder(start, {L"CreateInstance for class '{73DBFB7C-D761-4CE9-8477-13ECF99D3D09}' has failed (hr=0x80040154)",
+                        L"[hook double] InstallHook(0) sees manager=0 proxy=0", L"Start-up: the tray icon is added"}));
     EXPECT_EQ(-1, IndexOf(start, L"[mouse hook double]"));
     EXPECT_EQ(-1, IndexOf(start, L"[capture double]"));
     EXPECT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_F2)) << "no hot key without the manager";
@@ -174,29 +178,38 @@ TEST_F(ProgramTest, MissingOrBrokenComponentsTakeTheirLoggedPath) {
         change(components);
         return components;
     };
-    cases.push_back({"no keyboard hook", with([](Components& c) { c.keyboardHook.clear(); }),
-                     {L"Failed to install hook from module '%Hookwire.dll' with last error 126"}, {L"[hook double]"}});
-    cases.push_back({"keyboard hook without InstallHook", with([](Components& c) { c.keyboardHook = L"pl_hook_double_no_install.dll"; }),
+    cases.push_back({"no keyboard hook",
+                     with([](Components& c) { c.keyboardHook.clear(); }),
+                     {L"Failed to install hook from module '%Hookwire.dll' with last error 126"},
+                     {L"[hook double]"}});
+    cases.push_back({"keyboard hook without InstallHook",
+                     with([](Components& c) { c.keyboardHook = L"pl_hook_double_no_install.dll"; }),
                      {L"Failed to get proc address of 'InstallHook' with last error 127"},
                      {L"Successfully installed"}});
-    cases.push_back({"no mouse hook", with([](Components& c) { c.mouseHook.clear(); }),
+    cases.push_back({"no mouse hook",
+                     with([](Components& c) { c.mouseHook.clear(); }),
                      {L"Failed to install mouse hook from module '%PLMouseHook.dll' with last error 126"},
                      {L"[mouse hook double]"}});
-    cases.push_back({"no capture component", with([](Components& c) { c.capture.clear(); }),
+    cases.push_back({"no capture component",
+                     with([](Components& c) { c.capture.clear(); }),
                      {L"Failed to load module '%PickTextX' with last error 126",
-                      L"CreateInstance for module 'PickTextX' and class '{CF0365E7-BF0E-4944-80E3-8B0227FDEE0E}' has failed (hr=0x80040154)"},
+                      L"CreateInstance for module 'PickTextX' and class '{CF0365E7-BF0E-4944-80E3-8B0227FDEE0E}' has "
+                      L"failed (hr=0x80040154)"},
                      {}});
-    cases.push_back({"capture component without DllGetClassObject",
-                     with([](Components& c) { c.capture = L"pl_capture_double_no_class_object.dll"; }),
-                     {L"CreateInstance for module 'PickTextX' and class '{CF0365E7-BF0E-4944-80E3-8B0227FDEE0E}' has failed"},
-                     {L"Failed create class from module", L"Failed to load module"}});
+    cases.push_back(
+        {"capture component without DllGetClassObject",
+         with([](Components& c) { c.capture = L"pl_capture_double_no_class_object.dll"; }),
+         {L"CreateInstance for module 'PickTextX' and class '{CF0365E7-BF0E-4944-80E3-8B0227FDEE0E}' has failed"},
+         {L"Failed create class from module", L"Failed to load module"}});
     cases.push_back({"capture component without the class",
                      with([](Components& c) { c.capture = L"pl_capture_double_class_fails.dll"; }),
                      {L"Failed create class from module '%PickTextX' (hr=0x80040111)",
                       L"CreateInstance for module 'PickTextX' and class"},
                      {}});
-    cases.push_back({"no 64-bit companion", with([](Components& c) { c.tray64.clear(); }),
-                     {L"Failed to create the 64 bits tray process with last error 2"}, {L"[tray64 double]"}});
+    cases.push_back({"no 64-bit companion",
+                     with([](Components& c) { c.tray64.clear(); }),
+                     {L"Failed to create the 64 bits tray process with last error 2"},
+                     {L"[tray64 double]"}});
     for (const ComponentCase& c : cases) {
         SCOPED_TRACE(c.name);
         observer_.Clear();
@@ -221,7 +234,9 @@ TEST_F(ProgramTest, AHookThatDoesNotInstallIsNotKeptLoadedAndIsTriedAgain) {
     components.keyboardHook = L"pl_hook_double_fails.dll";
     ResidentProgram program(L"hookfails", components);
     ASSERT_TRUE(program.StartAndWaitUntilReady());
-    EXPECT_GE(IndexOf(Of(program), L"The 32 bits keyboard hook was not installed (last error 5); its library is unloaded"), 0);
+    EXPECT_GE(
+        IndexOf(Of(program), L"The 32 bits keyboard hook was not installed (last error 5); its library is unloaded"),
+        0);
     EXPECT_EQ(1, CountOf(Of(program), L"[hook double] InstallHook(0)"));
     // The switch back to the 32-bit hook (as the hook asks for after a 64-bit target) loads it again.
     PostMessageW(program.ManagerWindow(), manager::WM_PL_SWITCH_HOOK_BITNESS, 0, 0);
@@ -294,9 +309,10 @@ TEST_F(ProgramTest, TheSecurityManagerIsRegisteredFromTheProgramFolderWhenItCann
     components.securityManager = true;
     ResidentProgram program(L"osm", components);
     ASSERT_TRUE(program.StartAndWaitUntilReady());
-    EXPECT_TRUE(InOrder(Of(program), {L"Failed to create the OutlookSecurityManager with error 0x80040154 - trying to reregister it",
-                                      L"[security manager double] DllRegisterServer", L"[secman double] DllRegisterServer",
-                                      L"Start-up: the manager is started"}));
+    EXPECT_TRUE(InOrder(Of(program),
+                        {L"Failed to create the OutlookSecurityManager with error 0x80040154 - trying to reregister it",
+                         L"[security manager double] DllRegisterServer", L"[secman double] DllRegisterServer",
+                         L"Start-up: the manager is started"}));
     EXPECT_EQ(-1, IndexOf(Of(program), L"Failed to register"));
     EXPECT_EQ(1, program.CloseAndWait());
     // The registration is taken out again with the folder.
@@ -314,7 +330,8 @@ void SetLoggerOnStartup() {
 
 int CountWindowsOfClass(const wchar_t* className) {
     int count = 0;
-    for (HWND window = FindWindowW(className, nullptr); window; window = FindWindowExW(nullptr, window, className, nullptr)) {
+    for (HWND window = FindWindowW(className, nullptr); window;
+         window = FindWindowExW(nullptr, window, className, nullptr)) {
         ++count;
     }
     return count;
@@ -502,7 +519,8 @@ TEST_F(ProgramTest, UsageEventsOfTheStartTheStartWritingCommandAndTheEnd) {
 TEST_F(ProgramTest, ABrowserInProtectedModeWritesOnlyTheAllowedValuesThroughTheProgram) {
     ResidentProgram program(L"brokered");
     ASSERT_TRUE(program.StartAndWaitUntilReady());
-    for (const wchar_t* arguments : {L"D LanguageID 2", L"S PLAutoCheck Yes", L"S ProxyServer 10.9.9.9:80", L"S LanguageID 3"}) {
+    for (const wchar_t* arguments :
+         {L"D LanguageID 2", L"S PLAutoCheck Yes", L"S ProxyServer 10.9.9.9:80", L"S LanguageID 3"}) {
         pltest::ChildProcess writer;
         ASSERT_TRUE(writer.Start(pltest::TestBinFolder() + L"pl_brokered_writer.exe", arguments));
         DWORD exitCode = 99;
@@ -516,8 +534,9 @@ TEST_F(ProgramTest, ABrowserInProtectedModeWritesOnlyTheAllowedValuesThroughTheP
     EXPECT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck", text));
     EXPECT_EQ(L"Yes", text);
     EXPECT_FALSE(ReadRegistryString(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", text));
-    EXPECT_TRUE(InOrder(Of(program), {L"Refused a brokered registry write of 'ProxyServer'",
-                                      L"Refused a brokered registry write of 'LanguageID': the value has another type"}));
+    EXPECT_TRUE(
+        InOrder(Of(program), {L"Refused a brokered registry write of 'ProxyServer'",
+                              L"Refused a brokered registry write of 'LanguageID': the value has another type"}));
     EXPECT_EQ(1, program.CloseAndWait());
     ExpectNothingLeft(program);
 }

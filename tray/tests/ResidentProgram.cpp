@@ -55,10 +55,13 @@ bool ResidentProgram::Start() { return process_.Start(folder_.Path() + L"PLEnric
 bool ResidentProgram::StartAndWaitUntilReady(DWORD timeoutMs) { return Start() && TrayWindow(timeoutMs) != nullptr; }
 
 HWND ResidentProgram::TrayWindow(DWORD timeoutMs) const {
-    return pltest::WaitForProcessWindow(process_.Id(), pl::wire::peer::kTrayClass, pl::wire::peer::kTrayTitle, timeoutMs);
+    return pltest::WaitForProcessWindow(process_.Id(), pl::wire::peer::kTrayClass, pl::wire::peer::kTrayTitle,
+                                        timeoutMs);
 }
 
-HWND ResidentProgram::ManagerWindow() const { return ProcessWindow(process_.Id(), nullptr, pl::wire::peer::kManagerTitle); }
+HWND ResidentProgram::ManagerWindow() const {
+    return ProcessWindow(process_.Id(), nullptr, pl::wire::peer::kManagerTitle);
+}
 
 int ResidentProgram::CloseAndWait(DWORD timeoutMs) {
     if (const HWND tray = TrayWindow()) PostMessageW(tray, pl::wire::WM_PL_CLOSE_WINDOW, 0, 0);
@@ -92,7 +95,8 @@ int CountOf(const std::vector<std::wstring>& messages, const std::wstring& prefi
     return count;
 }
 
-::testing::AssertionResult InOrder(const std::vector<std::wstring>& messages, const std::vector<std::wstring>& prefixes) {
+::testing::AssertionResult InOrder(const std::vector<std::wstring>& messages,
+                                   const std::vector<std::wstring>& prefixes) {
     int position = 0;
     for (const std::wstring& prefix : prefixes) {
         const int found = IndexOf(messages, prefix, position);

@@ -20,13 +20,13 @@ std::string Narrow(const std::wstring& text);
 
 // Which components go into the folder: the stand-in's file name, or empty for none.
 struct Components {
-    std::wstring keyboardHook = L"pl_hook_double.dll";      // as Hookwire.dll
-    std::wstring mouseHook = L"pl_mousehook_double.dll";    // as PLMouseHook.dll
-    std::wstring capture = L"pl_capture_double.dll";        // as PickTextX.dll
-    std::wstring tray64 = L"pl_tray64_double.exe";          // as PLTray64.exe, from the win64 tree
-    bool engine = true;                                     // PLEngine.dll registered
-    bool securityManager = false;                           // osmax.ocx and secman.ocx stand-ins
-    bool logger = false;                                    // PLLogger.exe
+    std::wstring keyboardHook = L"pl_hook_double.dll";    // as Hookwire.dll
+    std::wstring mouseHook = L"pl_mousehook_double.dll";  // as PLMouseHook.dll
+    std::wstring capture = L"pl_capture_double.dll";      // as PickTextX.dll
+    std::wstring tray64 = L"pl_tray64_double.exe";        // as PLTray64.exe, from the win64 tree
+    bool engine = true;                                   // PLEngine.dll registered
+    bool securityManager = false;                         // osmax.ocx and secman.ocx stand-ins
+    bool logger = false;                                  // PLLogger.exe
 };
 
 // The current user's product key, emptied for a test (and removed at its end).
@@ -68,7 +68,8 @@ std::vector<std::wstring> MessagesOf(const LogObserver& observer, DWORD processI
 int IndexOf(const std::vector<std::wstring>& messages, const std::wstring& prefix, int from = 0);
 int CountOf(const std::vector<std::wstring>& messages, const std::wstring& prefix);
 // Fails with the whole list when the prefixes are not found in this order.
-::testing::AssertionResult InOrder(const std::vector<std::wstring>& messages, const std::vector<std::wstring>& prefixes);
+::testing::AssertionResult InOrder(const std::vector<std::wstring>& messages,
+                                   const std::vector<std::wstring>& prefixes);
 
 // A window of the process with that class (and title), now.
 HWND ProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);

@@ -96,7 +96,8 @@ TEST_F(TrayTest, IconRecordAsTheShellGetsIt) {
         pl::SystemTray tray;
         const HMENU menu = CreatePopupMenu();
         AppendMenuW(menu, MF_STRING, tray::kCommandStartWriting, L"first");
-        ASSERT_TRUE(tray.AddIcon(owner.Handle(), menu, L"Penlark\nClick F2 inside any text box", pl::LoadTrayIcon(IDI_TRAY)));
+        ASSERT_TRUE(
+            tray.AddIcon(owner.Handle(), menu, L"Penlark\nClick F2 inside any text box", pl::LoadTrayIcon(IDI_TRAY)));
         ASSERT_EQ(1u, recorder.Calls().size());
         const NotifyIconCall add = recorder.Calls()[0];
         EXPECT_EQ(static_cast<DWORD>(NIM_ADD), add.message);
@@ -230,10 +231,14 @@ protected:
     void SetUp() override {
         TrayTest::SetUp();
         resident_.handler = [this](UINT message, WPARAM wParam, LPARAM) {
-            if (message == engine::WM_PL_REQUEST_STARTED) animation_.OnRequestStarted(wParam);
-            else if (message == engine::WM_PL_REQUEST_FINISHED) animation_.OnRequestFinished(wParam);
-            else if (message == WM_TIMER && wParam == pl::BusyAnimation::kTimerId) animation_.OnTimer();
-            else return false;
+            if (message == engine::WM_PL_REQUEST_STARTED)
+                animation_.OnRequestStarted(wParam);
+            else if (message == engine::WM_PL_REQUEST_FINISHED)
+                animation_.OnRequestFinished(wParam);
+            else if (message == WM_TIMER && wParam == pl::BusyAnimation::kTimerId)
+                animation_.OnTimer();
+            else
+                return false;
             return true;
         };
         animation_.SetTimerWindow(resident_.Handle());
@@ -474,10 +479,8 @@ TEST_F(CloseDialogTest, OkWritesAChangedSettingAndCancelNothing) {
         bool shortcut;
     };
     const Case cases[] = {
-        {L"No", true, IDOK, L"Yes", true},
-        {L"Yes", true, IDOK, L"No", false},
-        {nullptr, true, IDOK, L"No", false},
-        {L"No", true, IDCANCEL, L"No", false},
+        {L"No", true, IDOK, L"Yes", true},      {L"Yes", true, IDOK, L"No", false},
+        {nullptr, true, IDOK, L"No", false},    {L"No", true, IDCANCEL, L"No", false},
         {nullptr, false, IDOK, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -507,8 +510,8 @@ TEST_F(CloseDialogTest, OkWritesAChangedSettingAndCancelNothing) {
 TEST(CloseDialogPlacement, OverAVisibleOwnerElseInTheWorkAreaAndAlwaysInsideIt) {
     const RECT workArea = {0, 0, 1000, 700};
     const RECT dialog = {0, 0, 400, 160};
-    const HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
-                                       nullptr, nullptr);
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr);
     RECT placed = pl::CloseAppDlg::PlaceDialog(dialog, owner, workArea);
     EXPECT_EQ(0, placed.left);  // centred over the owner would be -0: kept inside
     EXPECT_EQ(70, placed.top);

@@ -43,7 +43,8 @@ protected:
 TEST_F(ServerProxyTest, WindowEngineHiddenEditorAndTheEnd) {
     pltest::TestProgramFolder folder(L"proxy-life");
     InstallEngine(folder);
-    const HWND notify = CreateWindowExW(0, L"STATIC", L"notify", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const HWND notify = CreateWindowExW(0, L"STATIC", L"notify", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                        nullptr);
     HWND window = nullptr, editor = nullptr;
     {
         pl::PLEngineServerProxy server;

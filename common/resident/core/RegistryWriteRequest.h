@@ -20,8 +20,8 @@ enum class BrokeredValueType { Dword, String };
 struct BrokeredRegistryWrite {
     BrokeredValueType type = BrokeredValueType::String;
     std::u16string valueName;
-    uint32_t dword = 0;    // type Dword
-    std::u16string text;   // type String
+    uint32_t dword = 0;   // type Dword
+    std::u16string text;  // type String
 };
 
 // Reads the payload: a one-unit kind ("D" a 32-bit value follows, anything else a string follows) and

@@ -112,7 +112,8 @@ TEST_F(StartupSettingTest, LoadOnStartWritesTheValueAndMakesOrRemovesTheShortcut
 }
 
 DWORD WINAPI CreateShortcutWithoutCom(void* path) {
-    return static_cast<DWORD>(pl::CreateShortcut(*static_cast<std::wstring*>(path), L"C:\\windows\\notepad.exe", L"Note"));
+    return static_cast<DWORD>(
+        pl::CreateShortcut(*static_cast<std::wstring*>(path), L"C:\\windows\\notepad.exe", L"Note"));
 }
 
 TEST_F(StartupSettingTest, ShortcutIsMadeAlsoOnAThreadWithoutComAndFailsIntoAMissingFolder) {
@@ -165,11 +166,12 @@ TEST(ResidentFiles, NamesOfTheProgramAndOfTheBlackList) {
 HWND StartTarget(pltest::ChildProcess& process, const std::wstring& program, const wchar_t* title, bool restricted) {
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, FALSE};
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (restricted &&
-        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x101000;;;WD)", SDDL_REVISION_1, &descriptor, nullptr)) {
+    if (restricted && ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x101000;;;WD)", SDDL_REVISION_1,
+                                                                           &descriptor, nullptr)) {
         attributes.lpSecurityDescriptor = descriptor;
     }
-    const bool started = process.Start(program, std::wstring(L"\"") + title + L"\" plain", restricted ? &attributes : nullptr);
+    const bool started = process.Start(program, std::wstring(L"\"") + title + L"\" plain",
+                                       restricted ? &attributes : nullptr);
     if (descriptor) LocalFree(descriptor);
     if (!started) return nullptr;
     return pltest::WaitForProcessWindow(process.Id(), L"PLTargetWindow", title, 10000);
@@ -257,7 +259,8 @@ TEST(WindowPlacement, FocusWindowBehindTheForegroundWindow) {
     // Our own window in the foreground, with an edit control focused.
     const HWND own = CreateWindowExW(0, L"STATIC", L"focus test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
                                      nullptr, nullptr, nullptr, nullptr);
-    const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, own, nullptr, nullptr, nullptr);
+    const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, own, nullptr, nullptr,
+                                      nullptr);
     SetForegroundWindow(own);
     SetFocus(edit);
     ASSERT_TRUE(pltest::PumpUntil([&] { return GetForegroundWindow() == own; }, 5000));
@@ -325,11 +328,12 @@ TEST_F(BrokeredWriteTest, EverythingElseIsRefusedAndLogged) {
     EXPECT_FALSE(ReadString(L"LanguageID", text));
     EXPECT_FALSE(ReadDword(L"ShortCutID", number));
     ASSERT_TRUE(observer_.WaitForCount(3, 5000));
-    EXPECT_EQ((std::vector<std::wstring>{
-                  L"Refused a brokered registry write of 'ProxyServer': not a value that a protected-mode process may write",
-                  L"Refused a brokered registry write of 'LanguageID': the value has another type",
-                  L"Refused a brokered registry write of 'ShortCutID': not a value that a protected-mode process may write"}),
-              Messages(observer_));
+    EXPECT_EQ(
+        (std::vector<std::wstring>{
+            L"Refused a brokered registry write of 'ProxyServer': not a value that a protected-mode process may write",
+            L"Refused a brokered registry write of 'LanguageID': the value has another type",
+            L"Refused a brokered registry write of 'ShortCutID': not a value that a protected-mode process may write"}),
+        Messages(observer_));
     // Another packet kind is not a registry write.
     const std::vector<uint8_t> packet = Dword(u"LanguageID", 3);
     EXPECT_FALSE(pl::OnRegistryUpdateRequest(0x1234, static_cast<DWORD>(packet.size()), packet.data()));

@@ -38,6 +38,8 @@ bool ReadString(const wchar_t* name, std::wstring& value) {
     return ReadRegistryString(HKEY_CURRENT_USER, kProductKey, name, value);
 }
 
-bool ReadDword(const wchar_t* name, DWORD& value) { return ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, name, value); }
+bool ReadDword(const wchar_t* name, DWORD& value) {
+    return ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, name, value);
+}
 
 }  // namespace residenttest

@@ -89,8 +89,8 @@ TEST_F(SecurityManagerTest, WarningsAreOffForTheLifeOfTheSwitch) {
                   DoubleCalls(observer_));
     }
     ASSERT_TRUE(observer_.WaitForMessage(L"[security manager double] released", 5000));
-    EXPECT_EQ((std::vector<std::wstring>{L"created", L"Run", L"Check(0)", L"DisableOOMWarnings(1)", L"DisableOOMWarnings(0)",
-                                         L"released"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"created", L"Run", L"Check(0)", L"DisableOOMWarnings(1)",
+                                         L"DisableOOMWarnings(0)", L"released"}),
               DoubleCalls(observer_));
 }
 
@@ -105,7 +105,9 @@ TEST_F(SecurityManagerTest, ACheckThatIsNotOkSwitchesNothing) {
     }
     ASSERT_TRUE(observer_.WaitForMessage(L"[security manager double] released", 5000));
     EXPECT_EQ((std::vector<std::wstring>{L"created", L"Run", L"Check(0)", L"released"}), DoubleCalls(observer_));
-    EXPECT_GE(IndexOf(Messages(observer_), L"OutlookSecurityManager->Check returned 1. DisableOOMWarnings(TRUE) was NOT called!"), 0);
+    EXPECT_GE(IndexOf(Messages(observer_),
+                      L"OutlookSecurityManager->Check returned 1. DisableOOMWarnings(TRUE) was NOT called!"),
+              0);
 }
 
 TEST_F(SecurityManagerTest, WithoutTheComponentTheSwitchLogsAndGoesOn) {
@@ -113,7 +115,8 @@ TEST_F(SecurityManagerTest, WithoutTheComponentTheSwitchLogsAndGoesOn) {
         pl::OutlookWarningsOff warningsOff;
         EXPECT_FALSE(warningsOff.Active());
     }
-    ASSERT_TRUE(observer_.WaitForMessage(L"Failed to create OutlookSecurityManager object with error 0x80040154", 5000));
+    ASSERT_TRUE(
+        observer_.WaitForMessage(L"Failed to create OutlookSecurityManager object with error 0x80040154", 5000));
 }
 
 TEST_F(SecurityManagerTest, PreparationCreatesARegisteredComponentOnly) {
@@ -135,8 +138,9 @@ TEST_F(SecurityManagerTest, PreparationRegistersBothFilesControlFirst) {
     bool registered = false;
     EXPECT_FALSE(pl::PrepareOutlookSecurityManager(folder.Path(), pl::kSecurityManagerFiles32, &registered));
     EXPECT_TRUE(registered);
-    EXPECT_EQ(0, IndexOf(Messages(observer_),
-                         L"Failed to create the OutlookSecurityManager with error 0x80040154 - trying to reregister it"));
+    EXPECT_EQ(0,
+              IndexOf(Messages(observer_),
+                      L"Failed to create the OutlookSecurityManager with error 0x80040154 - trying to reregister it"));
     EXPECT_EQ((std::vector<std::wstring>{L"DllRegisterServer", L"secman DllRegisterServer"}), DoubleCalls(observer_));
     // The next creation finds it (and the folder unregisters it at the end).
     EXPECT_TRUE(Creatable());
@@ -153,11 +157,21 @@ TEST_F(SecurityManagerTest, TheFirstRegistrationFailureIsLoggedAndEndsThePrepara
     };
     const Case cases[] = {
         {nullptr, L"pl_secman_double.dll", nullptr, L"Failed to register osmax.ocx with error 0x8000007e!", {}},
-        {L"pl_hook_double.dll", L"pl_secman_double.dll", nullptr, L"Failed to register osmax.ocx with error 0x8000007f!", {}},
-        {L"pl_securitymanager_double.dll", nullptr, nullptr, L"Failed to register secman.ocx with error 0x8000007e!",
+        {L"pl_hook_double.dll",
+         L"pl_secman_double.dll",
+         nullptr,
+         L"Failed to register osmax.ocx with error 0x8000007f!",
+         {}},
+        {L"pl_securitymanager_double.dll",
+         nullptr,
+         nullptr,
+         L"Failed to register secman.ocx with error 0x8000007e!",
          {L"DllRegisterServer"}},
-        {L"pl_securitymanager_double.dll", L"pl_secman_double.dll", L"80004005",
-         L"Failed to register secman.ocx with error 0x80004005!", {L"DllRegisterServer", L"secman DllRegisterServer"}},
+        {L"pl_securitymanager_double.dll",
+         L"pl_secman_double.dll",
+         L"80004005",
+         L"Failed to register secman.ocx with error 0x80004005!",
+         {L"DllRegisterServer", L"secman DllRegisterServer"}},
     };
     for (const Case& c : cases) {
         pltest::TestProgramFolder folder(L"osm-failure");
@@ -180,7 +194,8 @@ TEST_F(SecurityManagerTest, TheFirstRegistrationFailureIsLoggedAndEndsThePrepara
         for (const std::wstring& message : messages) failures += message.compare(0, 18, L"Failed to register") == 0;
         EXPECT_EQ(1, failures);
         // A control that did get registered is taken out again.
-        if (c.control && lstrcmpW(c.control, L"pl_securitymanager_double.dll") == 0) folder.RegisterServer(L"osmax.ocx");
+        if (c.control && lstrcmpW(c.control, L"pl_securitymanager_double.dll") == 0)
+            folder.RegisterServer(L"osmax.ocx");
     }
 }
 

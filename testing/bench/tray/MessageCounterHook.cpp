@@ -13,7 +13,9 @@ MessageCounters* g_counters = nullptr;
 MessageCounters* Counters() {
     if (!g_counters) {
         const HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kMessageCountersName);
-        if (mapping) g_counters = static_cast<MessageCounters*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(MessageCounters)));
+        if (mapping)
+            g_counters = static_cast<MessageCounters*>(
+                MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(MessageCounters)));
     }
     return g_counters;
 }

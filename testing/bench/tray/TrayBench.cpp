@@ -80,22 +80,25 @@ ULONGLONG CpuTime100ns(HANDLE process) {
 }
 
 int MeasureIdle(Installed& installed, int seconds) {
-    const HANDLE mapping =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(MessageCounters), kMessageCountersName);
-    MessageCounters* counters =
-        static_cast<MessageCounters*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(MessageCounters)));
+    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(MessageCounters),
+                                              kMessageCountersName);
+    MessageCounters* counters = static_cast<MessageCounters*>(
+        MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(MessageCounters)));
     ZeroMemory(counters, sizeof *counters);
 
     pltest::ChildProcess process;
     if (!process.Start(installed.folder.Path() + L"PLEnrichment.exe")) return 1;
     HWND tray = nullptr;
-    for (DWORD deadline = GetTickCount() + 30000; !(tray = FindTray(process.Id())) && GetTickCount() < deadline;) Sleep(10);
+    for (DWORD deadline = GetTickCount() + 30000; !(tray = FindTray(process.Id())) && GetTickCount() < deadline;)
+        Sleep(10);
     if (!tray) return 2;
     // The start-up's own traffic settles first.
     Sleep(5000);
     const HMODULE hookModule = LoadLibraryW((pltest::TestBinFolder() + L"pl_tray_bench_hook.dll").c_str());
-    const HOOKPROC hook = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(hookModule, "CountMessages")));
-    const HHOOK installed_hook = SetWindowsHookExW(WH_GETMESSAGE, hook, hookModule, GetWindowThreadProcessId(tray, nullptr));
+    const HOOKPROC hook = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(hookModule, "CountMessages")));
+    const HHOOK installed_hook = SetWindowsHookExW(WH_GETMESSAGE, hook, hookModule,
+                                                   GetWindowThreadProcessId(tray, nullptr));
     if (!installed_hook) {
         wprintf(L"idle: the message hook could not be set (error %lu)\n", GetLastError());
         Close(process);
@@ -115,10 +118,12 @@ int MeasureIdle(Installed& installed, int seconds) {
     UnhookWindowsHookEx(installed_hook);
 
     const double perMinute = 60.0 / seconds;
-    wprintf(L"idle over %d s (the benchmark's own WM_NULL included): %ld messages taken (%.1f per minute), %ld of them WM_TIMER (%.1f per minute); CPU %.1f ms "
-            L"(%.2f ms per minute)\n",
-            seconds, counters->total, counters->total * perMinute, counters->timers, counters->timers * perMinute,
-            (cpuAfter - cpuBefore) / 10000.0, (cpuAfter - cpuBefore) / 10000.0 * perMinute);
+    wprintf(
+        L"idle over %d s (the benchmark's own WM_NULL included): %ld messages taken (%.1f per minute), %ld of them "
+        L"WM_TIMER (%.1f per minute); CPU %.1f ms "
+        L"(%.2f ms per minute)\n",
+        seconds, counters->total, counters->total * perMinute, counters->timers, counters->timers * perMinute,
+        (cpuAfter - cpuBefore) / 10000.0, (cpuAfter - cpuBefore) / 10000.0 * perMinute);
     for (const WindowCount& window : counters->windows) {
         if (!window.window && !window.messages) break;
         wprintf(L"  window %#lx [%ls]: %ld messages, %ld timers\n", static_cast<unsigned long>(window.window),
@@ -144,8 +149,8 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> warm(times.begin() + 1, times.end());
     std::sort(warm.begin(), warm.end());
     if (!warm.empty()) {
-        wprintf(L"; then over %d starts min %.0f ms, median %.0f ms, max %.0f ms", static_cast<int>(warm.size()), warm.front(),
-                warm[warm.size() / 2], warm.back());
+        wprintf(L"; then over %d starts min %.0f ms, median %.0f ms, max %.0f ms", static_cast<int>(warm.size()),
+                warm.front(), warm[warm.size() / 2], warm.back());
     }
     wprintf(L"\n");
     return idleSeconds > 0 ? MeasureIdle(installed, idleSeconds) : 0;

@@ -57,8 +57,8 @@ TEST(BrokeredRegistryWrite, EveryIncompletePacketIsRefused) {
 }
 
 TEST(BrokeredRegistryWrite, AnyKindButDCarriesAString) {
-    const uint8_t packet[] = {'Q', 0, 0, 0, 'P', 0, 'L', 0, 'A', 0, 'u', 0, 't', 0, 'o', 0, 'C', 0,
-                              'h', 0, 'e', 0, 'c', 0, 'k', 0, 0, 0, 'N', 0, 'o', 0, 0, 0};
+    const uint8_t packet[] = {'Q', 0,   0, 0,   'P', 0,   'L', 0,   'A', 0, 'u', 0,   't', 0,   'o', 0, 'C',
+                              0,   'h', 0, 'e', 0,   'c', 0,   'k', 0,   0, 0,   'N', 0,   'o', 0,   0, 0};
     BrokeredRegistryWrite write;
     ASSERT_TRUE(pl::ParseBrokeredRegistryWrite(packet, sizeof packet, write));
     EXPECT_EQ(BrokeredValueType::String, write.type);
