@@ -373,6 +373,17 @@ TEST(LoggerOnStartupTest, TheLogViewerOfTheProgramFolderStartsWhenAsked) {
     EXPECT_TRUE(pltest::PumpUntil([&] { return pltest::ProcessesInFolder(program.Path()).empty(); }, 20000));
 }
 
+TEST(LoggerOnStartupTest, AMissingLogViewerIsIgnoredWithoutABox) {
+    ProductKeyScope key;
+    SetLoggerOnStartup();
+    ResidentProgram program(L"nologger");  // no PLLogger.exe in the folder
+    // A box of the shell would hold the start before the tray window gets its title.
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    EXPECT_EQ(nullptr, FindWindowW(peer::kLoggerClass, nullptr));
+    EXPECT_EQ(1, program.CloseAndWait());
+    EXPECT_TRUE(pltest::PumpUntil([&] { return pltest::ProcessesInFolder(program.Path()).empty(); }, 20000));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Shutdown
 
