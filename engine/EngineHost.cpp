@@ -1,9 +1,11 @@
 #include "engine/EngineHost.h"
 
+#include "common/services/Notepad.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
 #include "common/statistics/StatisticsClient.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -31,6 +33,10 @@ void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window);
 bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
 
 bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+
+HWND EngineHost::FindTrayWindow() { return FindWindowW(wire::peer::kTrayClass, wire::peer::kTrayTitle); }
+
+bool EngineHost::OpenTextInNotepad(const std::wstring& text) { return ::OpenTextInNotepad(text); }
 
 EngineHost& CurrentEngineHost() { return g_host ? *g_host : g_defaultHost; }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
 
     std::vector<std::string> calls;
     std::wstring plainText;  // what GetPlAreaTextHelper answers
+    // What GetPhraseText and GetPhrasePos answer for a phrase; "phrase" and -1 for any other.
+    std::map<ULONG, std::wstring> phraseTexts;
+    std::map<ULONG, INT> phrasePositions;
+    // What GetEnrichWordByIndex answers, by phrase id, from index 1.
+    std::map<INT, std::vector<std::wstring>> enrichWords;
     HWND notifyWindow = nullptr;
     HWND ownerWindow = nullptr;
     bool hidden = false;
@@ -79,7 +85,7 @@ public:
     STDMETHODIMP HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) override;
     STDMETHODIMP HighlightPhrasesDone() override;
     STDMETHODIMP NotifyUndoRedoPhrase(INT, LONG, INT, LONG) override { return Record("NotifyUndoRedoPhrase"); }
-    STDMETHODIMP UpdateHighlightPhrase(BSTR, INT, INT, INT) override { return Record("UpdateHighlightPhrase"); }
+    STDMETHODIMP UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) override;
     STDMETHODIMP InitializeText(BSTR plainText) override;
     STDMETHODIMP GetResultString(BSTR* result) override;
     STDMETHODIMP SetContextMenuData(BSTR originalWord, SAFEARRAY* grammar, SAFEARRAY* spelling, SAFEARRAY* thesaurus,
@@ -145,6 +151,7 @@ struct RecordedRequest {
     std::wstring name;
     int timeout = -1;
     bool synchronous = false;
+    bool get = false;  // a GET of the address, without a body
 };
 
 class ScriptedTransport {
@@ -181,6 +188,10 @@ public:
     bool singleton = true;
     bool protectedMode = false;  // the process runs in Internet Explorer's protected mode
     bool useRealBoxes = false;  // show real message boxes (a test presses them)
+    // The resident window as the system finds it (by its title) instead of the host's own recorder.
+    bool findResidentByTitle = false;
+    HWND trayWindow = nullptr;  // what FindTrayWindow answers
+    std::vector<std::wstring> notepadTexts;
 
     // Messages posted to the resident window, in order, as their numbers.
     const std::vector<UINT>& ResidentMessages() const;
@@ -193,6 +204,11 @@ public:
     void ActivateRootWindow(HWND window) override { activated.push_back(window); }
     bool IsIEProtectedMode() override { return protectedMode; }
     bool IsSingletonEditorEnabled() override { return singleton; }
+    HWND FindTrayWindow() override { return trayWindow; }
+    bool OpenTextInNotepad(const std::wstring& text) override {
+        notepadTexts.push_back(text);
+        return true;
+    }
 
     bool HasStatistic(const std::wstring& eventText) const;
     int CountResident(UINT message) const;

@@ -56,6 +56,12 @@ public:
     void ActivateRootWindow(HWND) override {}
     bool IsIEProtectedMode() override { return false; }
     bool IsSingletonEditorEnabled() override { return singleton; }
+    HWND FindTrayWindow() override { return nullptr; }
+    bool OpenTextInNotepad(const std::wstring& text) override {
+        notepadTexts.push_back(text);
+        return true;
+    }
+    std::vector<std::wstring> notepadTexts;
 };
 
 // Every page function the editor calls, recording nothing itself (the fake browser records the calls);
