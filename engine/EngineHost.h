@@ -27,6 +27,9 @@ public:
     virtual HWND FindTrayWindow();
     // Notepad with the text (a template the page asked for).
     virtual bool OpenTextInNotepad(const std::wstring& text);
+    // The user's browser with a web page (ShellExecuteW "open"); what ShellExecuteW returned, 32 or
+    // less on failure.
+    virtual int OpenInBrowser(const std::wstring& url);
 };
 
 // The host the engine object uses; the default one unless a test set another.
