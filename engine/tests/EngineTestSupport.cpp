@@ -486,6 +486,85 @@ int RecordingHost::CountResident(UINT message) const {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// MessageRecorder
+
+namespace {
+std::vector<MessageRecorder*>& Recorders() {
+    static std::vector<MessageRecorder*> recorders;  // the test's thread only
+    return recorders;
+}
+}  // namespace
+
+MessageRecorder::MessageRecorder(const wchar_t* title) {
+    RegisterWindowClass(L"PLEngineTestRecorder");
+    Create(L"PLEngineTestRecorder", title, 0);
+    Recorders().push_back(this);
+    // A posted message passes the thread's GetMessage hook on its way to the window; a sent one never.
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &MessageRecorder::SeePosted, nullptr, GetCurrentThreadId());
+}
+
+MessageRecorder::~MessageRecorder() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    Recorders().erase(std::remove(Recorders().begin(), Recorders().end(), this), Recorders().end());
+    Destroy();
+}
+
+LRESULT CALLBACK MessageRecorder::SeePosted(int code, WPARAM removal, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message) {
+        for (MessageRecorder* recorder : Recorders()) {
+            if (recorder->Handle() == message->hwnd) {
+                recorder->posted_ = *message;
+                recorder->hasPosted_ = true;
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+bool MessageRecorder::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if ((message >= WM_USER && message < WM_APP) || message == WM_COMMAND) {
+        const bool posted = hasPosted_ && posted_.message == message && posted_.wParam == wParam && posted_.lParam == lParam;
+        hasPosted_ = false;
+        received.push_back(Received{message, posted, wParam, lParam});
+        result = answer;
+        return true;
+    }
+    return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+std::string DescribeMessages(const std::vector<MessageRecorder::Received>& messages) {
+    std::string text;
+    for (const MessageRecorder::Received& m : messages) {
+        text += "\n  " + std::to_string(m.message) + (m.posted ? " posted (" : " sent (") + std::to_string(m.wParam) +
+                ", " + std::to_string(m.lParam) + ")";
+    }
+    return text.empty() ? "\n  (none)" : text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// RecordingToolWindows
+
+HRESULT RecordingToolWindows::Open(HWND engine, const std::string& what) {
+    engineWindow = engine;
+    opened.push_back(what);
+    return S_OK;
+}
+
+HRESULT RecordingToolWindows::OpenDictionary(HWND engine, const std::wstring& word) {
+    return Open(engine, "Dictionary(" + Narrow(word) + ")");
+}
+
+HRESULT RecordingToolWindows::OpenWelcome(HWND engine, HWND* created) {
+    if (created) *created = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    return Open(engine, "Welcome");
+}
+
+HRESULT RecordingToolWindows::OpenPromotion(HWND engine, const std::wstring& url, LONG width, LONG height) {
+    return Open(engine, "Promotion(" + Narrow(url) + "," + std::to_string(width) + "," + std::to_string(height) + ")");
+}
+
+// ---------------------------------------------------------------------------------------------------
 // RecordingListener
 
 int RecordingListener::EnumerateWords(pl::EnumerateWordsCallback callback, void* user) {

@@ -16,6 +16,7 @@
 #include "engine/EngineEditor.h"
 #include "engine/EngineEventsListener.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineToolWindows.h"
 #include "engine/Enrichment.h"
 #include "engine/ServerHttpClient.h"
 
@@ -216,6 +217,58 @@ public:
 private:
     class ResidentWindowRecorder;
     ResidentWindowRecorder* resident_;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// A window that records the messages it gets (the WM_USER range and WM_COMMAND), each marked as posted
+// or sent, and answers sends with `answer`. With a title it can stand in for a window the system finds
+// by its title.
+class MessageRecorder : public pl::WindowBase {
+public:
+    explicit MessageRecorder(const wchar_t* title = L"");
+    ~MessageRecorder() override;
+
+    struct Received {
+        UINT message;
+        bool posted;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Received& o) const {
+            return message == o.message && posted == o.posted && wParam == o.wParam && lParam == o.lParam;
+        }
+    };
+    std::vector<Received> received;
+    LRESULT answer = 7;
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    static LRESULT CALLBACK SeePosted(int code, WPARAM removal, LPARAM lParam);
+    HHOOK hook_ = nullptr;
+    MSG posted_ = {};
+    bool hasPosted_ = false;
+};
+
+// The messages as one line each, for a failure message: "1203 posted (0, 0)".
+std::string DescribeMessages(const std::vector<MessageRecorder::Received>& messages);
+
+// ---------------------------------------------------------------------------------------------------
+// The tool windows: records which one the engine asked for.
+class RecordingToolWindows : public pl::EngineToolWindows {
+public:
+    std::vector<std::string> opened;
+    HWND engineWindow = nullptr;  // the window named by the last request
+
+    HRESULT OpenDictionary(HWND engine, const std::wstring& word) override;
+    HRESULT OpenTemplates(HWND engine) override { return Open(engine, "Templates"); }
+    HRESULT OpenSettings(HWND engine) override { return Open(engine, "Settings"); }
+    HRESULT OpenHelp(HWND engine) override { return Open(engine, "Help"); }
+    HRESULT OpenWelcome(HWND engine, HWND* created) override;
+    HRESULT OpenPromotion(HWND engine, const std::wstring& url, LONG width, LONG height) override;
+
+private:
+    HRESULT Open(HWND engine, const std::string& what);
 };
 
 // ---------------------------------------------------------------------------------------------------
