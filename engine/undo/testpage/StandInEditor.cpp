@@ -329,7 +329,9 @@ bool StandInPage::SetPhraseMarginText(const std::u16string& phraseElementId, boo
 StandInEditor::StandInEditor(StandInPage& page) : page_(page), model_(this) {}
 
 void StandInEditor::CachePositions() {
-    const std::u16string text = page_.GetPlainText();
+    std::u16string text;
+    bool isNull = false;
+    GetPlainText(text, isNull);  // the page's answer, as the editor window asks the page for it
     model_.CachePositions(page_.Area(), &text);
 }
 
@@ -407,8 +409,7 @@ bool StandInUndoHost::FindAnswerPhrase(int32_t phraseId, std::u16string& origina
     return false;
 }
 
-CheckedEditor::CheckedEditor(const SampleCheck& check) : page(TextAreaHtml(check.text)), editor(page), model(host) {
-    EditorPageModel& pageModel = editor.Model();
+void BuildCheckedPage(StandInPage& page, EditorPageModel& pageModel, const SampleCheck& check) {
     const NodePtr& area = page.Area();
     pageModel.InitializeText(check.text);
     for (const SampleWord& word : check.words) {
@@ -421,6 +422,16 @@ CheckedEditor::CheckedEditor(const SampleCheck& check) : page(TextAreaHtml(check
         WrapInSpan(call.range.start, call.range.end, call.elementId);
     }
     pageModel.HighlightPhrasesDone();
+}
+
+void FillUndoHost(StandInUndoHost& host, const std::vector<SampleWord>& words, const std::vector<SamplePhrase>& phrases) {
+    host.phrases = phrases;
+    host.wordIds.clear();
+    for (const SampleWord& word : words) host.wordIds.push_back(WordIdRecord{word.text, word.id, word.start});
+}
+
+CheckedEditor::CheckedEditor(const SampleCheck& check) : page(TextAreaHtml(check.text)), editor(page), model(host) {
+    BuildCheckedPage(page, editor.Model(), check);
     Connect(check.words, check.phrases);
 }
 
@@ -435,8 +446,7 @@ CheckedEditor::CheckedEditor(const std::u16string& textAreaHtml, const std::vect
 }
 
 void CheckedEditor::Connect(const std::vector<SampleWord>& words, const std::vector<SamplePhrase>& phrases) {
-    host.phrases = phrases;
-    for (const SampleWord& word : words) host.wordIds.push_back(WordIdRecord{word.text, word.id, word.start});
+    FillUndoHost(host, words, phrases);
     editor.SetWordReport([this](uint32_t wordId, const char16_t* text, int32_t position) {
         model.StoreWordData(wordId, text, position);
     });

@@ -133,6 +133,12 @@ public:
     std::vector<std::u16string> scriptErrors;
 };
 
+// The page of a checked text as the engine and the page build it: the words wrapped as the engine
+// assigns their ids, then the phrases as it highlights them, through the editor's page model.
+void BuildCheckedPage(StandInPage& page, EditorPageModel& pageModel, const SampleCheck& check);
+// The engine's word ids and answer phrases of a check, in the host.
+void FillUndoHost(StandInUndoHost& host, const std::vector<SampleWord>& words, const std::vector<SamplePhrase>& phrases);
+
 // A checked text in the editor: the page built from the text, its words wrapped as the engine assigns
 // them and its phrases highlighted, with the editor, the engine's host and the undo model over it.
 class CheckedEditor {
