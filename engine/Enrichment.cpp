@@ -64,10 +64,18 @@ private:
 
 }  // namespace
 
-CEnrichment::CEnrichment() = default;
+namespace {
+// The engine objects alive in this process, all on its user-interface thread.
+int g_engines = 0;
+}  // namespace
+
+CEnrichment::CEnrichment() { ++g_engines; }
 
 CEnrichment::~CEnrichment() {
     GuardCom(L"CEnrichment::~CEnrichment", [this]() -> HRESULT { return Reset(); });
+    // The report's client is the process's; its hidden window runs this library's code, which may be
+    // unloaded once the last engine is gone.
+    if (--g_engines == 0) ReleaseCorrectionsReportClient();
 }
 
 HRESULT CEnrichment::FinalConstruct() { return CreateEngineWindow() ? S_OK : E_FAIL; }

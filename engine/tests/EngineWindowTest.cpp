@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/framework/ComHolders.h"
+#include "common/framework/Module.h"
 #include "common/services/Paths.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/SideRequestSender.h"
@@ -333,6 +334,20 @@ TEST_F(EngineWindowTest, TheEditorLeavesTheApplicationsWindowBeforeItIsReleased)
     ASSERT_NE(calls.end(), detach);
     EXPECT_LT(detach, destroy);
     EXPECT_EQ(nullptr, editor->ownerWindow);
+}
+
+TEST_F(EngineWindowTest, TheReportsClientGoesWithTheLastEngine) {
+    FakeEditor* editor = CheckedEditor(ThreeWordAnswer());
+    ASSERT_NE(nullptr, editor);
+    ScriptedTransport::Queue(ScriptedReply::Pending());  // the report never answers
+    EXPECT_EQ(1, Send(msg::WM_PL_APPLY_CHANGES));
+    ASSERT_EQ(1u, GetRequests().size());
+    const int aborts = ScriptedTransport::AbortCount();
+    engine_->Reset();
+    engine_.Reset();
+    FakeEditor::Made().clear();
+    EXPECT_EQ(aborts + 1, ScriptedTransport::AbortCount());  // the report was ended with the last engine
+    EXPECT_EQ(0, pl::ComModule::LockCount());               // and nothing holds the library any more
 }
 
 }  // namespace
