@@ -181,7 +181,7 @@ StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const
                                                const std::string& body) {
     // A whole URL (as a proxy is asked) names the path after its host.
     std::string pathAndQuery = target;
-    const size_t scheme = target.find("://");
+    const size_t scheme = !target.empty() && target[0] != '/' ? target.find("://") : std::string::npos;
     if (scheme != std::string::npos) {
         const size_t path = target.find('/', scheme + 3);
         pathAndQuery = path == std::string::npos ? "/" : target.substr(path);
