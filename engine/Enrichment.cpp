@@ -62,11 +62,9 @@ private:
     EngineEditor& editor_;
 };
 
-}  // namespace
-
-namespace {
 // The engine objects alive in this process, all on its user-interface thread.
 int g_engines = 0;
+
 }  // namespace
 
 CEnrichment::CEnrichment() { ++g_engines; }
@@ -307,8 +305,8 @@ void CEnrichment::ReleaseEditor(bool keepIfSingleton) {
     ResetRequest();
     ClearWordCaches();
     if (editor_ && !(keepIfSingleton && CurrentEngineHost().IsSingletonEditorEnabled())) {
-        // Detached first: the window must not take the application's window down with it, nor hand
-        // the activation back to it, while it is torn down.
+        // Detached first: an owned window that is torn down hands the activation to its owner, the
+        // application's window, behind the user's back; the close raises that window on purpose.
         editor_->SetOwnerWindow(0);
         editor_->DestroyEditorWindow();
         editor_ = nullptr;
