@@ -299,6 +299,74 @@ TEST_F(HookwireTest, TheUsersOwnCtrlCIsNeverTakenForACapture) {
     EXPECT_EQ(0, manager_.Queries());
 }
 
+// A manager window titled as the resident program's, on a thread of its own that stops answering as
+// soon as the trigger key's query comes (a hung resident program), until the object goes.
+class HungManager {
+public:
+    HungManager() {
+        release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &Main, this, 0, nullptr);
+        WaitForSingleObject(ready_, 10000);
+    }
+    ~HungManager() {
+        SetEvent(release_);
+        if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+        WaitForSingleObject(thread_, 10000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+    HWND Window() const { return window_; }
+    LONG Queries() const { return queries_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        HungManager* self = reinterpret_cast<HungManager*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == manager::WM_PL_QUERY_HOTKEY_MODE && self) {
+            InterlockedIncrement(&self->queries_);
+            WaitForSingleObject(self->release_, 60000);
+            return manager::kHotkeyCheck;
+        }
+        if (message == WM_CLOSE) DestroyWindow(window);
+        if (message == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static DWORD WINAPI Main(void* context) {
+        HungManager* self = static_cast<HungManager*>(context);
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = &Proc;
+        windowClass.lpszClassName = L"PLTestHungManager";
+        RegisterClassW(&windowClass);
+        self->window_ = CreateWindowExW(0, windowClass.lpszClassName, peer::kManagerTitle, WS_POPUP, 0, 0, 1, 1, nullptr,
+                                        nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(self->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetEvent(self->ready_);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        return 0;
+    }
+
+    HANDLE release_ = nullptr, ready_ = nullptr, thread_ = nullptr;
+    HWND window_ = nullptr;
+    volatile LONG queries_ = 0;
+};
+
+TEST_F(HookwireTest, AHungResidentProgramNeverHoldsTheApplication) {
+    manager_.Destroy();  // the hung one is the only manager
+    HungManager hung;
+    ASSERT_NE(nullptr, hung.Window());
+    Target target(L"hw-hung", L"edit");
+    ASSERT_NO_FATAL_FAILURE(Start(target, L"Still typing.", 0, 0));
+    PressTriggerKey();
+    ASSERT_TRUE(WaitForRecord(target, L"The resident program did not answer the hot key's query"));
+    EXPECT_EQ(1, hung.Queries());
+    // Nothing is pending as far as the application knows: the key-up reaches it, and it goes on taking keys.
+    EXPECT_TRUE(WaitForRecord(target, target.Record(L"trigger up")));
+    EXPECT_TRUE(target.Settle(observer_));
+    EXPECT_FALSE(HasRecord(target, L"Shortcut '"));
+}
+
 TEST_F(HookwireTest, InstallingTwiceFailsWithoutTouchingTheHandleAndUninstallingTwiceSucceeds) {
     HHOOK untouched = reinterpret_cast<HHOOK>(0x1234);
     EXPECT_FALSE(hook_.InstallAgain(&untouched));
