@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
+#include "common/win/WideText.h"
 #include "elevator/core/MachineKeyPath.h"
 
 namespace {
@@ -12,11 +14,7 @@ const REGSAM kWriterAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
 // The path exactly as the registry would see it: a BSTR with a NUL inside would be cut there by
 // RegOpenKeyExW, so the rule judges the whole BSTR and refuses such a path.
-bool IsWritablePath(BSTR path) {
-    const UINT length = path ? SysStringLen(path) : 0;
-    const std::u16string text(reinterpret_cast<const char16_t*>(path ? path : L""), length);
-    return pl::IsProductMachineKeyPath(text);
-}
+bool IsWritablePath(BSTR path) { return pl::IsProductMachineKeyPath(pl::ToU16(pl::BstrText(path))); }
 
 HRESULT WriteMachineValue(BSTR path, BSTR var, DWORD type, const BYTE* data, DWORD bytes) {
     if (!IsWritablePath(path)) return E_FAIL;

@@ -16,9 +16,6 @@ void AddLowerName(DWORD, const wchar_t* name, void* names) {
 
 }  // namespace
 
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
 bool ReadSendTextInUtf8() { return ReadProductFlag(L"SendTextInUtf8", false); }
 
 ProfileVector LoadStoredProfiles() {

@@ -9,6 +9,7 @@
 
 #include "common/services/IniSettings.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "engine/core/ProfileList.h"
 
 namespace pl {
@@ -24,8 +25,5 @@ std::set<std::u16string> ReadStoredProfileNames();
 // empty name, which would be the key's default value.
 bool StoreProfile(const ServerProfile& profile);
 bool DeleteStoredProfile(const std::u16string& lowerName);
-
-std::wstring ToWide(const std::u16string& text);
-std::u16string ToU16(const std::wstring& text);
 
 }  // namespace pl

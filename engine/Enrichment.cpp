@@ -23,8 +23,6 @@ namespace {
 HWND HandleFrom(INT64 value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<UINT32>(value))); }
 INT64 HandleTo64(HWND window) { return static_cast<INT64>(static_cast<LONG>(reinterpret_cast<LONG_PTR>(window))); }
 
-std::wstring FromBstr(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
-
 bool IsSpecialText(const std::wstring& text) { return text == kShowSampleText || text == kInitHiddenText; }
 
 // Calls into the editor with a text argument.
@@ -48,13 +46,13 @@ HRESULT CEnrichment::FinalConstruct() { return CreateEngineWindow() ? S_OK : E_F
 
 STDMETHODIMP CEnrichment::CheckText(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::CheckText", [&]() -> HRESULT {
-        return CheckTextCore(HandleFrom(hParentWnd), HandleFrom(hNotifyWnd), FromBstr(plainText), isEditorMultiLine);
+        return CheckTextCore(HandleFrom(hParentWnd), HandleFrom(hNotifyWnd), BstrText(plainText), isEditorMultiLine);
     });
 }
 
 STDMETHODIMP CEnrichment::CheckNextText(BSTR plainText) {
     return GuardCom(L"CEnrichment::CheckNextText",
-                    [&]() -> HRESULT { return CheckTextCore(parent_, notify_, FromBstr(plainText), 1); });
+                    [&]() -> HRESULT { return CheckTextCore(parent_, notify_, BstrText(plainText), 1); });
 }
 
 void CEnrichment::ReownEditor(HWND parent) {
@@ -161,7 +159,7 @@ STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
         ClearUndoHistory();
         ClearWordCaches();
         sent_ = 0;
-        const std::wstring text = FromBstr(plainText);
+        const std::wstring text = BstrText(plainText);
         const HRESULT hr = StartCheck(text);
         if (hr == S_OK && editor_ && !pageReady_) pendingText_ = text;
         return hr;
@@ -170,7 +168,7 @@ STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
 
 STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::LoadTextWithEvents", [&]() -> HRESULT {
-        const std::wstring text = FromBstr(plainText);
+        const std::wstring text = BstrText(plainText);
         if (text != kShowSampleText && IsBusy()) return S_FALSE;  // before the notify window changes
         notify_ = HandleFrom(hNotifyWnd);
         if (text != kShowSampleText) {
@@ -314,7 +312,7 @@ STDMETHODIMP CEnrichment::AnalyzeSentence(BSTR text, BSTR* out_text) {
     *out_text = nullptr;
     if (!text) return E_INVALIDARG;
     return GuardCom(L"CEnrichment::AnalyzeSentence", [&]() -> HRESULT {
-        const std::wstring input = FromBstr(text);
+        const std::wstring input = BstrText(text);
         if (input.empty()) return S_FALSE;
         std::wstring userId;
         ReadUserId(userId);
@@ -337,7 +335,7 @@ STDMETHODIMP CEnrichment::SetDefaultText(BSTR) { return S_OK; }
 STDMETHODIMP CEnrichment::SendTextToServer(BSTR text, INT startPosition, LONG isOriginal, INT64 hCallbackWnd,
                                            LONG* isSent) {
     return GuardCom(L"CEnrichment::SendTextToServer", [&]() -> HRESULT {
-        return PLEngineSender::SendTextToServer(ToU16(FromBstr(text)), startPosition, isOriginal != 0,
+        return PLEngineSender::SendTextToServer(ToU16(BstrText(text)), startPosition, isOriginal != 0,
                                                 HandleFrom(hCallbackWnd), isSent);
     });
 }

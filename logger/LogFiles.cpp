@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/win/WideText.h"
+
 namespace {
 
 class CrtFileStream : public pl::ByteStream {
@@ -22,27 +24,18 @@ private:
 }  // namespace
 
 std::unique_ptr<pl::ByteStream> CrtFileOpener::Create(const std::u16string& path) {
-    FILE* file = _wfopen(ToWide(path).c_str(), L"w+b");
+    FILE* file = _wfopen(pl::ToWide(path).c_str(), L"w+b");
     if (file == nullptr) return nullptr;
     return std::unique_ptr<pl::ByteStream>(new CrtFileStream(file));
 }
 
-std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const {
-    if (text.empty()) return std::string();
-    const std::wstring wide = ToWide(text);
-    const int length = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return std::string();
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
+std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const { return pl::U16ToNarrow(text); }
 
 std::u16string TemporaryFolder() {
     wchar_t folder[MAX_PATH];
     const DWORD length = GetTempPathW(MAX_PATH, folder);
     if (length == 0 || length >= MAX_PATH) return std::u16string();
-    return ToU16(folder, length);
+    return pl::ToU16(folder, length);
 }
 
 bool OpenHtmlLog(pl::CHtmlLogger& logger) { return pl::OpenHtmlLog(logger, TemporaryFolder()); }

@@ -24,12 +24,3 @@ std::u16string TemporaryFolder();
 
 // (Re)creates "PenlarkLog.htm" in the temporary folder with its header row.
 bool OpenHtmlLog(pl::CHtmlLogger& logger);
-
-inline std::wstring ToWide(const std::u16string& text) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t");
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
-
-inline std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/resource.h"
 
@@ -179,8 +180,8 @@ std::vector<int> GetColumnWidths(HWND list) {
 
 void InsertLogRow(HWND list, const pl::LogRow& row) {
     const std::wstring texts[kLogColumnCount] = {
-        ToWide(row.severityName), ToWide(row.categoryName), ToWide(row.processText),
-        ToWide(row.threadId),     ToWide(row.time),         ToWide(row.message),
+        pl::ToWide(row.severityName), pl::ToWide(row.categoryName), pl::ToWide(row.processText),
+        pl::ToWide(row.threadId),     pl::ToWide(row.time),         pl::ToWide(row.message),
     };
     LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/LogListView.h"
 #include "logger/ProcessNames.h"
@@ -201,7 +202,7 @@ void LoggerWindow::ToggleShowLogOnExit() { showLogOnExit_ = ToggleMenuCheck(IDM_
 void LoggerWindow::OnDestroy() {
     if (showLogOnExit_) {
         log_.Close();
-        shower_.Show(ToWide(log_.Path()));
+        shower_.Show(pl::ToWide(log_.Path()));
     }
     PostQuitMessage(0);
 }

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 
 std::u16string GetProcessNameById(DWORD processId) {
@@ -13,7 +14,7 @@ std::u16string GetProcessNameById(DWORD processId) {
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
             entry.szExeFile[MAX_PATH - 1] = L'\0';
-            name = ToU16(entry.szExeFile, wcslen(entry.szExeFile));
+            name = pl::ToU16(entry.szExeFile);
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "common/clipboard/ClipboardText.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/core/CaptureRules.h"
 
@@ -111,7 +112,7 @@ CopyOutcome CopySelection(ClipboardBackup& backup, const std::wstring& process, 
     }
     PressCopy();
     PumpWaitingMessages();
-    if (pl::NeedsSecondCopy(std::u16string(process.begin(), process.end()))) {
+    if (pl::NeedsSecondCopy(pl::ToU16(process))) {
         PressCopy();
         PumpWaitingMessages();
     }

@@ -1,15 +1,8 @@
 #include "common/html/BypassBrowserSecurity.h"
 
-#include <cwchar>
+#include "common/win/WideText.h"
 
 namespace pl {
-namespace {
-
-std::u16string ToU16(const wchar_t* text) {
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), wcslen(text)) : std::u16string();
-}
-
-}  // namespace
 
 SharedPageTrust::SharedPageTrust(const std::wstring& htmlFolder) { SetHtmlFolder(htmlFolder); }
 

@@ -1,11 +1,11 @@
 #include "common/http/HttpKitTransport.h"
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/http/core/HttpUrl.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 
 namespace {
 
@@ -55,11 +55,11 @@ bool HttpKitSession::OpenLocked(const std::wstring& url, int timeoutSeconds) {
         InternetSetOptionW(session_, INTERNET_OPTION_SEND_TIMEOUT, &readMs, sizeof(readMs));
     }
     pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(ToU16(url), parts)) return false;
-    connection_ = InternetConnectW(session_, FromU16(parts.host).c_str(), parts.port, nullptr, nullptr,
+    if (!pl::SplitHttpUrl(pl::ToU16(url), parts)) return false;
+    connection_ = InternetConnectW(session_, pl::ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
                                    INTERNET_SERVICE_HTTP, 0, 0);
     if (!connection_) return false;
-    request_ = HttpOpenRequestW(connection_, L"POST", FromU16(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
+    request_ = HttpOpenRequestW(connection_, L"POST", pl::ToWide(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
                                 kRequestFlags | (parts.secure ? INTERNET_FLAG_SECURE : 0), 0);
     if (!request_) return false;
     if (timeoutSeconds >= 0) {
@@ -142,7 +142,7 @@ bool HttpKitSession::Post(const std::wstring& name, const std::wstring& url, con
 }
 
 HttpRequestResult SendWithKit(HttpRequestJob& job) {
-    const std::wstring headerLines = FromU16(job.headers.FormatRequestLines());
+    const std::wstring headerLines = pl::ToWide(job.headers.FormatRequestLines());
     const int timeoutSeconds = pl::KitTimeoutSeconds(job.timeoutMs);
     HttpRequestResult result = HttpResultOk;
     for (int retry = 0;; ++retry) {
@@ -153,7 +153,7 @@ HttpRequestResult SendWithKit(HttpRequestJob& job) {
         std::string answer;
         DWORD status = 0;
         if (job.kit->Post(job.name, job.url, headerLines, job.body, timeoutSeconds, answer, status)) {
-            job.responseText = NarrowToWide(pl::TextBeforeFirstNul(answer));
+            job.responseText = pl::NarrowToWide(pl::TextBeforeFirstNul(answer));
             result = HttpResultOk;
         } else {
             result = HttpResultSendFailed;

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <new>
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpKitTransport.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/WinInetTransport.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ InternetGetConnectedStateFn SetInternetGetConnectedStateForTesting(InternetGetCo
 }
 
 void CHttpWebClient::SetHeader(const std::wstring& name, const std::wstring& value) {
-    m_headers.Set(ToU16(name), ToU16(value));
+    m_headers.Set(pl::ToU16(name), pl::ToU16(value));
 }
 
 bool CHttpWebClient::EnsureWindow() {

@@ -1,12 +1,12 @@
 #include "common/http/WinInetTransport.h"
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpProxySettings.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/http/core/HttpUrl.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
                 job.PostProgress(static_cast<DWORD>(total), contentLength);
                 if (readFailed) break;
             }
-            job.responseText = NarrowToWide(pl::TextBeforeFirstNul(raw));
+            job.responseText = pl::NarrowToWide(pl::TextBeforeFirstNul(raw));
             if (!file.IsOpen() && !pl::IsBodyComplete(readFailed, total, hasContentLength, contentLength)) {
                 LogMessage(LogError, LogLogic, L"[%s] The answer ended after %d of its bytes!", job.name.c_str(),
                            static_cast<int>(total));
@@ -198,9 +198,9 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
         if (!session_) return HttpResultOpenFailed;
     }
     pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(ToU16(job.url), parts)) return HttpResultBadAddress;
+    if (!pl::SplitHttpUrl(pl::ToU16(job.url), parts)) return HttpResultBadAddress;
     if (!connection_) {
-        connection_ = InternetConnectW(session_, FromU16(parts.host).c_str(), parts.port, nullptr, nullptr,
+        connection_ = InternetConnectW(session_, pl::ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0);
         if (!connection_) return HttpResultOpenFailed;
     }
@@ -208,7 +208,7 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
     if (job.keepAlive) flags |= INTERNET_FLAG_KEEP_CONNECTION;
     if (job.noCache) flags |= kNoCacheFlags;
     if (parts.secure) flags |= INTERNET_FLAG_SECURE;
-    request_ = HttpOpenRequestW(connection_, job.Verb(), FromU16(parts.ObjectName()).c_str(), nullptr, nullptr,
+    request_ = HttpOpenRequestW(connection_, job.Verb(), pl::ToWide(parts.ObjectName()).c_str(), nullptr, nullptr,
                                 nullptr, flags, 0);
     return request_ ? HttpResultOk : HttpResultOpenFailed;
 }

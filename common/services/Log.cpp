@@ -3,6 +3,7 @@
 #include "common/core/LogRecord.h"
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
+#include "common/win/WideText.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ bool LogMessageV(int severity, int category, const wchar_t* format, va_list args
     wchar_t message[pl::kLogMessageBufferUnits];
     const size_t length = FormatWideV(message, pl::kLogMessageBufferUnits, format, args);
 
-    const std::u16string record =
-        pl::BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(), CurrentUtcTime(),
-                           std::u16string(reinterpret_cast<const char16_t*>(message), length));
+    const std::u16string record = pl::BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
+                                                     CurrentUtcTime(), pl::ToU16(message, length));
     COPYDATASTRUCT packet;
     packet.dwData = pl::kLogRecordPacketKind;
     packet.cbData = static_cast<DWORD>(pl::LogRecordByteCount(record));

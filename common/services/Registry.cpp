@@ -2,6 +2,7 @@
 
 #include "common/services/Paths.h"
 #include "common/services/core/RegistryUpdateRequest.h"
+#include "common/win/WideText.h"
 
 const wchar_t kProductKey[] = L"SOFTWARE\\Penlark";
 const wchar_t kProfilesKey[] = L"SOFTWARE\\Penlark\\Profiles";
@@ -34,8 +35,6 @@ public:
 private:
     HKEY key_ = nullptr;
 };
-
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 bool WriteValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWORD type, const void* data,
                 DWORD size) {
@@ -93,8 +92,8 @@ bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& tex
     HWND manager = FindResidentWindow();
     if (manager == nullptr) return false;
     const std::vector<uint8_t> payload = pl::BuildRegistryUpdateRequest(
-        isDword ? pl::RegistryValueKind::Dword : pl::RegistryValueKind::String,
-        ToU16(valueName ? valueName : L""), ToU16(text), value);
+        isDword ? pl::RegistryValueKind::Dword : pl::RegistryValueKind::String, pl::ToU16(valueName), pl::ToU16(text),
+        value);
     COPYDATASTRUCT packet;
     packet.dwData = pl::kRegistryWritePacketKind;
     packet.cbData = static_cast<DWORD>(payload.size());

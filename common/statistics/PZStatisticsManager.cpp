@@ -1,18 +1,15 @@
 #include "common/statistics/PZStatisticsManager.h"
 
 #include "common/services/Log.h"
-#include "common/statistics/AnsiText.h"
 #include "common/statistics/StatFile.h"
 #include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatFileRules.h"
 #include "common/statistics/core/StatisticRecord.h"
+#include "common/win/WideText.h"
 
 namespace {
 
 const wchar_t kStatFileName[] = L"stat.log";
-
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -87,14 +84,15 @@ bool PZStatisticsManager::Upload() {
     if (head.empty()) return false;
     head.resize(pl::StatUploadLength(head.data(), head.size(), hasMore));
 
-    const std::u16string bodyText = pl::BuildStatUploadBodyText(pl::FromAnsiText(head));
+    const std::u16string bodyText = pl::BuildStatUploadBodyText(pl::NarrowToU16(head));
     const StatisticsUploadSettings settings = environment_->UploadSettings();
-    const std::wstring url = ToWide(
-        pl::BuildStatUploadUrl(ToU16(settings.server), ToU16(settings.userId), settings.distId, ToU16(settings.version)));
+    const std::wstring url = pl::ToWide(pl::BuildStatUploadUrl(pl::ToU16(settings.server), pl::ToU16(settings.userId),
+                                                               settings.distId, pl::ToU16(settings.version)));
 
     uploadedLength_ = head.size();
-    if (!uploadClient_->PostForm(url, pl::ToAnsiText(bodyText), settings.timeoutMs,
-                                 [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
+    if (!uploadClient_->PostForm(
+            url, pl::U16ToNarrow(bodyText), settings.timeoutMs,
+            [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
         uploadedLength_ = 0;
         LogMessage(LogError, LogStatistics, L"Failed to start sending statistics to '%s'!", url.c_str());
         return false;

@@ -5,18 +5,15 @@
 
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
-#include "common/statistics/AnsiText.h"
 #include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatisticRecord.h"
+#include "common/win/WideText.h"
 
 void AddStatistic(const wchar_t* eventText) {
     try {
         HWND manager = FindWindowW(kStatisticsManagerClass, nullptr);
         if (manager == nullptr) return;
-        const std::u16string event =
-            eventText ? std::u16string(reinterpret_cast<const char16_t*>(eventText), wcslen(eventText))
-                      : std::u16string();
-        std::string record = pl::ToAnsiText(pl::BuildStatisticRecordText(event, CurrentUtcTime()));
+        std::string record = pl::U16ToNarrow(pl::BuildStatisticRecordText(pl::ToU16(eventText), CurrentUtcTime()));
         COPYDATASTRUCT packet;
         packet.dwData = kStatisticRecordKind;
         packet.cbData = static_cast<DWORD>(record.size() + 1);

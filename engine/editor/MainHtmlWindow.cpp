@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
 #include "common/framework/TypeLibDispatch.h"
 #include "common/html/JScriptFromCppInvoker.h"
@@ -12,6 +13,7 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
 #include "engine/pagemodel/ElementIds.h"
@@ -26,15 +28,6 @@ const wchar_t kEditorCaption[] = L"Penlark Kestrow";
 const DWORD kEditorStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
 const DWORD kEditorExStyle = WS_EX_TOOLWINDOW;
 const UINT kTransparencyTimerMs = 10000;
-
-std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
-std::u16string ToU16(const std::wstring& text) { return ToU16(text.c_str(), text.size()); }
-std::u16string ToU16(BSTR text) { return text ? ToU16(text, SysStringLen(text)) : std::u16string(); }
-std::wstring ToWide(const std::u16string& text) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.c_str()), text.size());
-}
 
 // A text area stand-in for a page without one: walks over it find nothing.
 class EmptyElement : public PageNode {
@@ -503,7 +496,7 @@ STDMETHODIMP MainHtmlWindow::InitializeText(BSTR plainText) {
     // Every text starts rejected and unsaved, also in an editor kept from an earlier, saved text.
     outcome_ = 2;
     saved_ = false;
-    const std::u16string text = model_.InitializeText(ToU16(plainText));
+    const std::u16string text = model_.InitializeText(ToU16(BstrText(plainText)));
     CallJScriptWithString(L"OnInitText", ToWide(text));
     return S_OK;
 }
@@ -534,7 +527,8 @@ STDMETHODIMP MainHtmlWindow::AssignIdToWord(BSTR word, INT wordId, INT startPosi
     }
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(word), wordId, startPosition);
+    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(BstrText(word)), wordId,
+                                                    startPosition);
     CallPageWithMark(L"OnAssignIdToWord", mark, false);
     return S_OK;
 }
@@ -554,8 +548,8 @@ STDMETHODIMP MainHtmlWindow::CheckTextDone(INT errNumber, INT numOfPhrases) {
 STDMETHODIMP MainHtmlWindow::HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark =
-        model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId, phraseColor, startPosition);
+    const PageMarkCall mark = model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     CallPageWithMark(L"OnHighlightPhrase", mark, true);
     return S_OK;
 }
@@ -569,8 +563,8 @@ STDMETHODIMP MainHtmlWindow::HighlightPhrasesDone() {
 STDMETHODIMP MainHtmlWindow::UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId,
-                                                     phraseColor, startPosition);
+    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     // The page reads this text as markup, as it does for HighlightPhrase: the phrase's text must reach it
     // encoded here too.
     mark.text = HtmlEncode(mark.text);
@@ -662,7 +656,7 @@ void MainHtmlWindow::CachePositions() {
     GetPlAreaTextHelper(text.Out());
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    std::u16string pageText = ToU16(text.Get());
+    std::u16string pageText = ToU16(text.ToString());
     model_.CachePositions(area ? area : EmptyTextArea(), text.IsNull() ? nullptr : &pageText);
 }
 
@@ -712,7 +706,7 @@ STDMETHODIMP MainHtmlWindow::GetPhraseMarginText(ULONG, LONG, BSTR* text) {
 }
 
 STDMETHODIMP MainHtmlWindow::SetPhraseMarginText(ULONG phraseId, LONG isLeading, BSTR text) {
-    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(text));
+    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(BstrText(text)));
     Variant id(ToWide(MakePhraseElementId(phraseId))), leading(static_cast<LONG>(isLeading)), value(text ? text : L"");
     return CallPageReportingFailure(L"SetPhraseMarginText", {id.Get(), leading.Get(), value.Get()});
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "ViewerHarness.h"
+#include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/LoggerWindow.h"
 #include "logger/ProcessNames.h"
@@ -117,7 +118,7 @@ TEST(LoggerWindowInProcess, ShowLogOnExitClosesTheLogAndOpensItAtDestroy) {
         EXPECT_TRUE(TakeQuitMessage());
         if (checked) {
             EXPECT_EQ(viewer.shower.shown, 1);
-            EXPECT_EQ(viewer.shower.shownPath, ToWide(TemporaryFolder()) + L"PenlarkLog.htm");
+            EXPECT_EQ(viewer.shower.shownPath, pl::ToWide(TemporaryFolder()) + L"PenlarkLog.htm");
             EXPECT_FALSE(viewer.shower.logWasOpen) << "the log must be complete before it is shown";
             EXPECT_TRUE(viewer.files.Last().closed);
         } else {
@@ -280,7 +281,7 @@ TEST(ProcessNames, NamesRunningProcessesOnly) {
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring full(path, length);
     const std::wstring base = full.substr(full.find_last_of(L"\\/") + 1);
-    EXPECT_EQ(ToWide(GetProcessNameById(GetCurrentProcessId())), base);
+    EXPECT_EQ(pl::ToWide(GetProcessNameById(GetCurrentProcessId())), base);
     EXPECT_EQ(GetProcessNameById(0xFFFFFFF0u), u"");
 }
 

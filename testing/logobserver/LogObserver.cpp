@@ -1,5 +1,6 @@
 #include "testing/logobserver/LogObserver.h"
 
+#include "common/win/WideText.h"
 #include "testing/logobserver/CheckedLogRecord.h"
 
 namespace {
@@ -10,8 +11,6 @@ const wchar_t kViewerClass[] = L"PLLOGGER";
 const DWORD kMaxPacketBytes = 64 * 1024;
 // Waits re-check the records at least this often.
 const DWORD kWaitSliceMs = 50;
-
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 class Lock {
 public:
@@ -108,8 +107,8 @@ void LogObserver::Receive(WPARAM wParam, const COPYDATASTRUCT* packet) {
     record.category = fields.category;
     record.processId = fields.processId;
     record.threadId = fields.threadId;
-    record.time = ToWide(fields.timeText);
-    record.message = ToWide(fields.message);
+    record.time = pl::ToWide(fields.timeText);
+    record.message = pl::ToWide(fields.message);
     record.wParam = wParam;
     const BYTE* data = static_cast<const BYTE*>(packet->lpData);
     record.bytes.assign(data, data + packet->cbData);
