@@ -18,14 +18,6 @@ void AddLowerName(DWORD, const wchar_t* name, void* names) {
 
 bool ReadSendTextInUtf8() { return ReadProductFlag(L"SendTextInUtf8", false); }
 
-ProfileVector LoadStoredProfiles() {
-    ProfileVector profiles;
-    for (const ::ServerProfile& stored : ::LoadProfilesFromRegistry()) {
-        profiles.push_back(ServerProfile{stored.number, ToU16(stored.name)});
-    }
-    return profiles;
-}
-
 std::set<std::u16string> ReadStoredProfileNames() {
     std::set<std::u16string> names;
     const HKEY key = OpenRegistryKey(HKEY_CURRENT_USER, kProfilesKey, true);

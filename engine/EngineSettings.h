@@ -1,6 +1,6 @@
 #pragma once
 // The settings the engine reads beyond the shared services: the request-body switch, and the profile
-// values under "SOFTWARE\Penlark\Profiles" as the profile mirror needs them, in the engine core's types.
+// values under "SOFTWARE\Penlark\Profiles" as the profile mirror needs them.
 
 #include <windows.h>
 
@@ -17,8 +17,6 @@ namespace pl {
 // "SendTextInUtf8" of the product key.
 bool ReadSendTextInUtf8();
 
-// The stored profiles, in the core's types.
-ProfileVector LoadStoredProfiles();
 // The lower-case names of the REG_DWORD values under the profiles key.
 std::set<std::u16string> ReadStoredProfileNames();
 // Creates the profiles key when missing and writes the value; false when it could not, and for an

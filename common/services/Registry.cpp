@@ -44,10 +44,10 @@ bool WriteValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWO
 }
 
 void AppendProfile(DWORD value, const wchar_t* name, void* context) {
-    ServerProfile profile;
-    profile.number = static_cast<int>(value);
-    profile.name = name;
-    static_cast<std::vector<ServerProfile>*>(context)->push_back(profile);
+    pl::ServerProfile profile;
+    profile.number = static_cast<int32_t>(value);
+    profile.name = pl::ToU16(name);
+    static_cast<std::vector<pl::ServerProfile>*>(context)->push_back(profile);
 }
 
 }  // namespace
@@ -163,8 +163,8 @@ bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* con
     return true;
 }
 
-std::vector<ServerProfile> LoadProfilesFromRegistry() {
-    std::vector<ServerProfile> profiles;
+std::vector<pl::ServerProfile> LoadProfilesFromRegistry() {
+    std::vector<pl::ServerProfile> profiles;
     RegistryKey key(HKEY_CURRENT_USER, kProfilesKey, KEY_READ);
     if (key.Get()) EnumRegistryDwordValues(key.Get(), &AppendProfile, &profiles);
     return profiles;

@@ -323,11 +323,11 @@ TEST_F(ProfilesTest, ProfilesAreTheDwordValuesInOrderUpToAnUnreadableName) {
     ASSERT_TRUE(profiles_.PutDword(L"Casual", 0xFFFFFFFFu));
     ASSERT_TRUE(profiles_.PutDword(L"L" + std::wstring(199, L'o'), 9));
     ASSERT_TRUE(profiles_.PutDword(L"Unreached", 4));
-    const std::vector<ServerProfile> profiles = LoadProfilesFromRegistry();
+    const std::vector<pl::ServerProfile> profiles = LoadProfilesFromRegistry();
     ASSERT_EQ(profiles.size(), 2u);
-    EXPECT_EQ(profiles[0].name, L"Business");
+    EXPECT_EQ(profiles[0].name, u"Business");
     EXPECT_EQ(profiles[0].number, 3);
-    EXPECT_EQ(profiles[1].name, L"Casual");
+    EXPECT_EQ(profiles[1].name, u"Casual");
     EXPECT_EQ(profiles[1].number, -1);
 }
 
