@@ -15,6 +15,7 @@
 #include "translatorhook/TextCapture.h"
 #include "translatorhook/core/CaptureRules.h"
 
+namespace pl {
 namespace {
 
 const wchar_t kTranslateMessageName[] = L"GetTranslateTextMsg";
@@ -133,19 +134,9 @@ void ShowInstallFailure(DWORD error) {
     MessageBoxW(nullptr, text.c_str(), L"PenlarkTolvane", MB_OK);
 }
 
-}  // namespace
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    // Mapped into every application while the hook is set: nothing here but recording the module.
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = instance;
-        DisableThreadLibraryCalls(instance);
-    }
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI InstallHook() {
-    return pl::GuardCall(L"InstallHook", FALSE, []() -> BOOL {
+// The hook is set in the translator's process only; every other process merely carries its procedure.
+BOOL InstallTranslatorHook() {
+    return GuardCall(L"InstallHook", FALSE, []() -> BOOL {
         if (g_hook != nullptr) return FALSE;
         HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWndHookProc, g_module, 0);
         if (hook == nullptr) {
@@ -160,8 +151,8 @@ extern "C" BOOL WINAPI InstallHook() {
     });
 }
 
-extern "C" BOOL WINAPI UnInstallHook() {
-    return pl::GuardCall(L"UnInstallHook", FALSE, []() -> BOOL {
+BOOL RemoveTranslatorHook() {
+    return GuardCall(L"UnInstallHook", FALSE, []() -> BOOL {
         HHOOK hook = static_cast<HHOOK>(
             InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&g_hook), nullptr));
         if (hook == nullptr) return TRUE;
@@ -170,3 +161,21 @@ extern "C" BOOL WINAPI UnInstallHook() {
         return FALSE;
     });
 }
+
+void RecordModule(HINSTANCE instance) { g_module = instance; }
+
+}  // namespace
+}  // namespace pl
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    // Mapped into every application while the hook is set: nothing here but recording the module.
+    if (reason == DLL_PROCESS_ATTACH) {
+        pl::RecordModule(instance);
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI InstallHook() { return pl::InstallTranslatorHook(); }
+
+extern "C" BOOL WINAPI UnInstallHook() { return pl::RemoveTranslatorHook(); }

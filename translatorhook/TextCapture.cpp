@@ -7,6 +7,8 @@
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/core/CaptureRules.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kTranslatorKey[] = L"SOFTWARE\\PenlarkTolvane";
@@ -143,3 +145,5 @@ std::wstring CaptureSelectedText(const TranslateRequest& request, ClipboardBacku
     }
     return GetTextAtPoint(request.point);
 }
+
+}  // namespace pl
