@@ -4,9 +4,11 @@
 
 #include "common/win/WideText.h"
 
+namespace pl {
+
 namespace {
 
-class CrtFileStream : public pl::ByteStream {
+class CrtFileStream : public ByteStream {
 public:
     explicit CrtFileStream(FILE* file) : file_(file) {}
     ~CrtFileStream() override { fclose(file_); }
@@ -23,19 +25,21 @@ private:
 
 }  // namespace
 
-std::unique_ptr<pl::ByteStream> CrtFileOpener::Create(const std::u16string& path) {
-    FILE* file = _wfopen(pl::ToWide(path).c_str(), L"w+b");
+std::unique_ptr<ByteStream> CrtFileOpener::Create(const std::u16string& path) {
+    FILE* file = _wfopen(ToWide(path).c_str(), L"w+b");
     if (file == nullptr) return nullptr;
-    return std::unique_ptr<pl::ByteStream>(new CrtFileStream(file));
+    return std::unique_ptr<ByteStream>(new CrtFileStream(file));
 }
 
-std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const { return pl::U16ToNarrow(text); }
+std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const { return U16ToNarrow(text); }
 
 std::u16string TemporaryFolder() {
     wchar_t folder[MAX_PATH];
     const DWORD length = GetTempPathW(MAX_PATH, folder);
     if (length == 0 || length >= MAX_PATH) return std::u16string();
-    return pl::ToU16(folder, length);
+    return ToU16(folder, length);
 }
 
-bool OpenHtmlLog(pl::CHtmlLogger& logger) { return pl::OpenHtmlLog(logger, TemporaryFolder()); }
+bool OpenHtmlLog(CHtmlLogger& logger) { return OpenHtmlLog(logger, TemporaryFolder()); }
+
+}  // namespace pl

@@ -9,12 +9,14 @@
 
 #include "logger/core/HtmlLogger.h"
 
-class CrtFileOpener : public pl::ByteStreamOpener {
+namespace pl {
+
+class CrtFileOpener : public ByteStreamOpener {
 public:
-    std::unique_ptr<pl::ByteStream> Create(const std::u16string& path) override;
+    std::unique_ptr<ByteStream> Create(const std::u16string& path) override;
 };
 
-class AnsiCodePageEncoder : public pl::TextEncoder {
+class AnsiCodePageEncoder : public TextEncoder {
 public:
     std::string Encode(const std::u16string& text) const override;
 };
@@ -23,4 +25,6 @@ public:
 std::u16string TemporaryFolder();
 
 // (Re)creates "PenlarkLog.htm" in the temporary folder with its header row.
-bool OpenHtmlLog(pl::CHtmlLogger& logger);
+bool OpenHtmlLog(CHtmlLogger& logger);
+
+}  // namespace pl

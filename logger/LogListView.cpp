@@ -6,6 +6,8 @@
 #include "logger/LogFiles.h"
 #include "logger/resource.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kOriginalProcProperty[] = L"PLLoggerListProc";
@@ -137,7 +139,7 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 
 COLORREF RowBackground(int index) {
     const COLORREF window = GetSysColor(COLOR_WINDOW);
-    return index % 2 ? static_cast<COLORREF>(pl::ScaleColor(window, 95)) : window;
+    return index % 2 ? static_cast<COLORREF>(ScaleColor(window, 95)) : window;
 }
 
 LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -178,10 +180,10 @@ std::vector<int> GetColumnWidths(HWND list) {
     return widths;
 }
 
-void InsertLogRow(HWND list, const pl::LogRow& row) {
+void InsertLogRow(HWND list, const LogRow& row) {
     const std::wstring texts[kLogColumnCount] = {
-        pl::ToWide(row.severityName), pl::ToWide(row.categoryName), pl::ToWide(row.processText),
-        pl::ToWide(row.threadId),     pl::ToWide(row.time),         pl::ToWide(row.message),
+        ToWide(row.severityName), ToWide(row.categoryName), ToWide(row.processText),
+        ToWide(row.threadId),     ToWide(row.time),         ToWide(row.message),
     };
     LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -194,3 +196,5 @@ void InsertLogRow(HWND list, const pl::LogRow& row) {
         ListView_SetItemText(list, index, i, const_cast<wchar_t*>(texts[i].c_str()));
     }
 }
+
+}  // namespace pl

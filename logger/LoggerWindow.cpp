@@ -9,6 +9,8 @@
 #include "logger/ProcessNames.h"
 #include "logger/resource.h"
 
+namespace pl {
+
 namespace {
 
 const int kResourceTextChars = 100;
@@ -43,7 +45,7 @@ void AdmitCopyDataFromLowerIntegrity() {
     if (change) change(WM_COPYDATA, kMessageFilterAdd);
 }
 
-LoggerWindow::LoggerWindow(HINSTANCE instance, pl::CHtmlLogger& log, LogFileShower& shower)
+LoggerWindow::LoggerWindow(HINSTANCE instance, CHtmlLogger& log, LogFileShower& shower)
     : instance_(instance), log_(log), shower_(shower) {}
 
 LoggerWindow::~LoggerWindow() {
@@ -140,11 +142,10 @@ LRESULT LoggerWindow::OnCopyData(const COPYDATASTRUCT* packet) {
         return 0;
     }
     try {
-        pl::LogRecordFields fields;
-        if (!pl::ParseLogRecord(packet->lpData, packet->cbData, fields)) return 1;  // dropped
-        const pl::LogRow row =
-            rows_.Build(fields, GetProcessNameById(pl::RecordProcessId(fields)));
-        pl::WriteLogRecord(log_, row);
+        LogRecordFields fields;
+        if (!ParseLogRecord(packet->lpData, packet->cbData, fields)) return 1;  // dropped
+        const LogRow row = rows_.Build(fields, GetProcessNameById(RecordProcessId(fields)));
+        WriteLogRecord(log_, row);
         if (list_) InsertLogRow(list_, row);
     } catch (...) {
         // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a
@@ -202,7 +203,7 @@ void LoggerWindow::ToggleShowLogOnExit() { showLogOnExit_ = ToggleMenuCheck(IDM_
 void LoggerWindow::OnDestroy() {
     if (showLogOnExit_) {
         log_.Close();
-        shower_.Show(pl::ToWide(log_.Path()));
+        shower_.Show(ToWide(log_.Path()));
     }
     PostQuitMessage(0);
 }
@@ -218,3 +219,5 @@ int RunMessageLoop(HINSTANCE instance) {
     }
     return static_cast<int>(message.wParam);
 }
+
+}  // namespace pl

@@ -5,6 +5,8 @@
 #include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 
+namespace pl {
+
 std::u16string GetProcessNameById(DWORD processId) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return std::u16string();
@@ -14,10 +16,12 @@ std::u16string GetProcessNameById(DWORD processId) {
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ProcessID == processId) {
             entry.szExeFile[MAX_PATH - 1] = L'\0';
-            name = pl::ToU16(entry.szExeFile);
+            name = ToU16(entry.szExeFile);
             break;
         }
     }
     CloseHandle(snapshot);
     return name;
 }
+
+}  // namespace pl

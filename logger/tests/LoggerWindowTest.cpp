@@ -18,6 +18,13 @@
 
 namespace {
 
+using pl::AnsiCodePageEncoder;
+using pl::CrtFileOpener;
+using pl::GetProcessNameById;
+using pl::LogFileShower;
+using pl::LoggerWindow;
+using pl::TemporaryFolder;
+
 const WORD kAlwaysOnTop = 32771, kShowLogOnExit = 32772;
 
 class RecordingShower : public LogFileShower {
