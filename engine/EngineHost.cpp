@@ -22,7 +22,7 @@ void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstrin
     ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
 }
 
-void EngineHost::AddStatistic(const std::wstring& eventText) { ::AddStatistic(eventText.c_str()); }
+void EngineHost::AddStatistic(const std::wstring& eventText) { pl::AddStatistic(eventText.c_str()); }
 
 HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
 

@@ -7,6 +7,8 @@
 #include "common/statistics/core/StatisticRecord.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kStatFileName[] = L"stat.log";
@@ -20,7 +22,7 @@ PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> upl
                                          std::unique_ptr<StatisticsEnvironment> environment)
     : uploadClient_(std::move(uploadClient)), environment_(std::move(environment)) {
     // Top-level (FindWindow finds it), no style, never shown.
-    if (pl::WindowBase::RegisterWindowClass(kStatisticsManagerClass)) {
+    if (WindowBase::RegisterWindowClass(kStatisticsManagerClass)) {
         const RECT nowhere = {0, 0, 0, 0};
         window_.Create(kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
     }
@@ -42,7 +44,7 @@ bool PZStatisticsManager::StatisticsWindow::ProcessWindowMessage(HWND window, UI
 LRESULT PZStatisticsManager::OnCopyData(const COPYDATASTRUCT* packet) {
     if (packet == nullptr || packet->dwData != kStatisticRecordKind) return 0;
     std::string record;
-    if (pl::ExtractStatisticRecord(packet->lpData, packet->cbData, record) == pl::StatisticPacketStatus::TooLong) {
+    if (ExtractStatisticRecord(packet->lpData, packet->cbData, record) == StatisticPacketStatus::TooLong) {
         LogMessage(LogWarning, LogStatistics, L"Dropped a statistic record of %u bytes!",
                    static_cast<unsigned>(packet->cbData));
         return 1;
@@ -82,16 +84,16 @@ bool PZStatisticsManager::Upload() {
     std::string head = ReadStatFileHead(path, hasMore);
     lock_.Leave();
     if (head.empty()) return false;
-    head.resize(pl::StatUploadLength(head.data(), head.size(), hasMore));
+    head.resize(StatUploadLength(head.data(), head.size(), hasMore));
 
-    const std::u16string bodyText = pl::BuildStatUploadBodyText(pl::NarrowToU16(head));
+    const std::u16string bodyText = BuildStatUploadBodyText(NarrowToU16(head));
     const StatisticsUploadSettings settings = environment_->UploadSettings();
-    const std::wstring url = pl::ToWide(pl::BuildStatUploadUrl(pl::ToU16(settings.server), pl::ToU16(settings.userId),
-                                                               settings.distId, pl::ToU16(settings.version)));
+    const std::wstring url = ToWide(
+        BuildStatUploadUrl(ToU16(settings.server), ToU16(settings.userId), settings.distId, ToU16(settings.version)));
 
     uploadedLength_ = head.size();
     if (!uploadClient_->PostForm(
-            url, pl::U16ToNarrow(bodyText), settings.timeoutMs,
+            url, U16ToNarrow(bodyText), settings.timeoutMs,
             [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
         uploadedLength_ = 0;
         LogMessage(LogError, LogStatistics, L"Failed to start sending statistics to '%s'!", url.c_str());
@@ -115,3 +117,5 @@ void PZStatisticsManager::OnUploadDone(int result, const std::wstring& response)
     RemoveStatFileHead(path, uploaded);
     lock_.Leave();
 }
+
+}  // namespace pl

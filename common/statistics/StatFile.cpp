@@ -3,6 +3,8 @@
 #include "common/services/Log.h"
 #include "common/statistics/core/StatFileRules.h"
 
+namespace pl {
+
 namespace {
 
 class FileHandle {
@@ -67,7 +69,7 @@ StatAppendOutcome AppendStatRecords(const std::wstring& path, const std::vector<
     if (!file.Valid()) return StatAppendOutcome::OpenFailed;
     size = 0;
     const bool sizeKnown = FileSize(file.Get(), size);
-    if (!pl::MayAppendToStatFile(sizeKnown, size)) return StatAppendOutcome::SizeLimit;
+    if (!MayAppendToStatFile(sizeKnown, size)) return StatAppendOutcome::SizeLimit;
     if (!Seek(file.Get(), 0, FILE_END)) return StatAppendOutcome::Written;
     for (const std::string& record : records) {
         const std::string line = record + '\n';
@@ -82,12 +84,11 @@ std::string ReadStatFileHead(const std::wstring& path, bool& hasMore) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return std::string();
     // One fixed buffer one byte larger than the read, as the upload has always used.
-    std::string buffer(pl::kStatUploadReadLimit + 1, '\0');
+    std::string buffer(kStatUploadReadLimit + 1, '\0');
     DWORD total = 0;
-    while (total < pl::kStatUploadReadLimit) {
+    while (total < kStatUploadReadLimit) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), &buffer[total], static_cast<DWORD>(pl::kStatUploadReadLimit - total), &got,
-                      nullptr) ||
+        if (!ReadFile(file.Get(), &buffer[total], static_cast<DWORD>(kStatUploadReadLimit - total), &got, nullptr) ||
             got == 0) {
             break;
         }
@@ -123,3 +124,5 @@ bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length) {
                static_cast<int>(GetLastError()));
     return false;
 }
+
+}  // namespace pl

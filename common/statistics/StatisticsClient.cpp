@@ -9,11 +9,13 @@
 #include "common/statistics/core/StatisticRecord.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 void AddStatistic(const wchar_t* eventText) {
     try {
         HWND manager = FindWindowW(kStatisticsManagerClass, nullptr);
         if (manager == nullptr) return;
-        std::string record = pl::U16ToNarrow(pl::BuildStatisticRecordText(pl::ToU16(eventText), CurrentUtcTime()));
+        std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
         COPYDATASTRUCT packet;
         packet.dwData = kStatisticRecordKind;
         packet.cbData = static_cast<DWORD>(record.size() + 1);
@@ -29,10 +31,12 @@ void AddStatistic(const wchar_t* eventText) {
 }
 
 void AddStatisticF(const wchar_t* format, ...) {
-    wchar_t eventText[pl::kMaxStatisticEventUnits + 1];
+    wchar_t eventText[kMaxStatisticEventUnits + 1];
     va_list args;
     va_start(args, format);
-    FormatWideV(eventText, pl::kMaxStatisticEventUnits + 1, format, args);
+    FormatWideV(eventText, kMaxStatisticEventUnits + 1, format, args);
     va_end(args);
     AddStatistic(eventText);
 }
+
+}  // namespace pl

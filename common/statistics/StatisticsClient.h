@@ -7,9 +7,13 @@
 
 #include <windows.h>
 
+namespace pl {
+
 // How long a sender waits for the manager to take one record.
 constexpr UINT kStatisticSendTimeoutMs = 1000;
 
 void AddStatistic(const wchar_t* eventText);
 // The event text formatted printf-style (Microsoft wide conventions) and cut to 511 characters.
 void AddStatisticF(const wchar_t* format, ...);
+
+}  // namespace pl

@@ -4,5 +4,9 @@
 
 #include <windows.h>
 
+namespace pl {
+
 constexpr ULONG_PTR kStatisticRecordKind = 0x1234;  // PLCD_STATISTIC
 constexpr wchar_t kStatisticsManagerClass[] = L"PLStatisticsManager";
+
+}  // namespace pl

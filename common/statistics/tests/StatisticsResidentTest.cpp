@@ -11,6 +11,13 @@
 
 namespace {
 
+using pl::CreateDefaultStatisticsEnvironment;
+using pl::kDefaultStatisticsServer;
+using pl::kDefaultStatisticsUploadTimeoutMs;
+using pl::kStatisticsServerValue;
+using pl::PZStatisticsManager;
+using pl::StatisticsUploadSettings;
+
 using pltest::HttpScriptedAnswer;
 using pltest::HttpStandInServer;
 
