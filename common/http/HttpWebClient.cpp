@@ -13,6 +13,8 @@
 #include "common/services/Registry.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kWindowClass[] = L"HttpWebClientWndClass";
@@ -75,7 +77,7 @@ InternetGetConnectedStateFn SetInternetGetConnectedStateForTesting(InternetGetCo
 }
 
 void CHttpWebClient::SetHeader(const std::wstring& name, const std::wstring& value) {
-    m_headers.Set(pl::ToU16(name), pl::ToU16(value));
+    m_headers.Set(ToU16(name), ToU16(value));
 }
 
 bool CHttpWebClient::EnsureWindow() {
@@ -270,7 +272,7 @@ bool CHttpWebClient::StartAsync(HttpRequestJob* job, void* context, HttpDoneCall
     m_done = done;
     m_progress = progress;
     // The watchdog bounds the whole transfer; WinINet's own timeouts bound each wait on the network.
-    const DWORD watchdog = job->useKit ? 0 : pl::WatchdogDelayMs(job->timeoutMs);
+    const DWORD watchdog = job->useKit ? 0 : WatchdogDelayMs(job->timeoutMs);
     if (watchdog) SetTimer(m_window, kWatchdogTimerId, watchdog, nullptr);
     return true;
 }
@@ -398,3 +400,5 @@ void CHttpWebClient::OnWatchdog() {
     m_context = context;
     PostMessageW(m_window, WM_HTTPCLIENT_DONE, HttpResultTimedOut, requestId);
 }
+
+}  // namespace pl

@@ -8,6 +8,8 @@
 #include "common/services/Registry.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kAgent[] = L"PLEnrichment";
@@ -73,7 +75,7 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
     if (!job.headerText.empty()) {
         HttpAddRequestHeadersW(request, job.headerText.c_str(), static_cast<DWORD>(-1), 0);
     }
-    if (pl::HasRequestTimeout(job.timeoutMs)) connection.ApplyTimeout(static_cast<DWORD>(job.timeoutMs));
+    if (HasRequestTimeout(job.timeoutMs)) connection.ApplyTimeout(static_cast<DWORD>(job.timeoutMs));
 
     HttpRequestResult result = HttpResultOk;
     bool readFailed = false;
@@ -117,8 +119,8 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
                 job.PostProgress(static_cast<DWORD>(total), contentLength);
                 if (readFailed) break;
             }
-            job.responseText = pl::NarrowToWide(pl::TextBeforeFirstNul(raw));
-            if (!file.IsOpen() && !pl::IsBodyComplete(readFailed, total, hasContentLength, contentLength)) {
+            job.responseText = NarrowToWide(TextBeforeFirstNul(raw));
+            if (!file.IsOpen() && !IsBodyComplete(readFailed, total, hasContentLength, contentLength)) {
                 LogMessage(LogError, LogLogic, L"[%s] The answer ended after %d of its bytes!", job.name.c_str(),
                            static_cast<int>(total));
                 result = HttpResultBadStatus;
@@ -139,7 +141,7 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
 
     if (file.IsOpen()) {
         file.Close();
-        if (readFailed || !pl::IsDownloadComplete(file.AnyChunkWritten(), total, contentLength)) {
+        if (readFailed || !IsDownloadComplete(file.AnyChunkWritten(), total, contentLength)) {
             // A download that did not come whole is a bad download, also when the send itself failed
             // or timed out: the owner of a download learns one thing, that there is no file.
             file.Delete();
@@ -197,10 +199,10 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
                                  : InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), nullptr, 0);
         if (!session_) return HttpResultOpenFailed;
     }
-    pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(pl::ToU16(job.url), parts)) return HttpResultBadAddress;
+    HttpUrlParts parts;
+    if (!SplitHttpUrl(ToU16(job.url), parts)) return HttpResultBadAddress;
     if (!connection_) {
-        connection_ = InternetConnectW(session_, pl::ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
+        connection_ = InternetConnectW(session_, ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0);
         if (!connection_) return HttpResultOpenFailed;
     }
@@ -208,8 +210,8 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
     if (job.keepAlive) flags |= INTERNET_FLAG_KEEP_CONNECTION;
     if (job.noCache) flags |= kNoCacheFlags;
     if (parts.secure) flags |= INTERNET_FLAG_SECURE;
-    request_ = HttpOpenRequestW(connection_, job.Verb(), pl::ToWide(parts.ObjectName()).c_str(), nullptr, nullptr,
-                                nullptr, flags, 0);
+    request_ = HttpOpenRequestW(connection_, job.Verb(), ToWide(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
+                                flags, 0);
     return request_ ? HttpResultOk : HttpResultOpenFailed;
 }
 
@@ -257,3 +259,5 @@ HttpRequestResult SendWithWinInet(HttpRequestJob& job) {
     if (retry && !job.IsAborting()) result = RetryThroughBrowserProxy(job, result);
     return result;
 }
+
+}  // namespace pl

@@ -16,6 +16,9 @@
 
 namespace {
 
+using pl::CHttpWebClient;
+using pl::HttpResultOk;
+
 using pltest::HttpScriptedAnswer;
 
 TEST(HttpResponseText, MultiByteCharacterAcrossReadsComesOutWhole) {
