@@ -4,6 +4,8 @@
 
 #include "common/services/Log.h"
 
+namespace pl {
+
 namespace {
 
 const int kFormatNameUnits = 100;
@@ -140,3 +142,5 @@ bool ClipboardBackup::Restore() {
     saved_ = false;
     return complete;
 }
+
+}  // namespace pl

@@ -7,6 +7,8 @@
 #include "common/clipboard/ClipboardOpen.h"
 #include "common/services/Log.h"
 
+namespace pl {
+
 namespace {
 
 const size_t kLoggedTextUnits = 64;
@@ -93,3 +95,5 @@ bool ClearClipboard(const ClipboardBackup& userContent) {
     const bool closed = CloseClipboard() != FALSE;
     return emptied && closed;
 }
+
+}  // namespace pl
