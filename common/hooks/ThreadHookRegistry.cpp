@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+namespace pl {
+
 namespace {
 
 struct KeyboardEntry {
@@ -492,3 +494,5 @@ bool ThreadHookRegistry::RemoveCallWndProcRetHookForThread(HHOOK hook) {
     if (wait) WaitForForeignCallback(hooks, serial);
     return unhooked != FALSE;
 }
+
+}  // namespace pl

@@ -15,6 +15,8 @@
 
 namespace {
 
+using pl::ThreadHookRegistry;
+
 struct HandlerCall {
     int tag;
     UINT virtualKey;
