@@ -19,18 +19,18 @@ int EngineHost::ShowMessageBox(HWND owner, const std::wstring& text, const std::
 }
 
 void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) {
-    ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
+    pl::ShowJScriptErrorBox(text.c_str(), caption.c_str());
 }
 
 void EngineHost::AddStatistic(const std::wstring& eventText) { pl::AddStatistic(eventText.c_str()); }
 
-HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
+HWND EngineHost::FindResidentWindow() { return pl::FindResidentWindow(); }
 
-void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window); }
+void EngineHost::ActivateRootWindow(HWND window) { pl::ActivateRootWindow(window); }
 
-bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
+bool EngineHost::IsIEProtectedMode() { return pl::IsIEProtectedMode(); }
 
-bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+bool EngineHost::IsSingletonEditorEnabled() { return pl::IsSingletonEditorEnabled(); }
 
 EngineHost& CurrentEngineHost() { return g_host ? *g_host : g_defaultHost; }
 

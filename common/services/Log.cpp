@@ -5,6 +5,8 @@
 #include "common/services/Format.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 namespace {
 
 // A viewer that does not take the record within this time loses it: a hung viewer must never freeze
@@ -19,14 +21,14 @@ bool LogMessageV(int severity, int category, const wchar_t* format, va_list args
     HWND viewer = FindWindowW(L"PLLOGGER", nullptr);
     if (viewer == nullptr) return false;
 
-    wchar_t message[pl::kLogMessageBufferUnits];
-    const size_t length = FormatWideV(message, pl::kLogMessageBufferUnits, format, args);
+    wchar_t message[kLogMessageBufferUnits];
+    const size_t length = FormatWideV(message, kLogMessageBufferUnits, format, args);
 
-    const std::u16string record = pl::BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
-                                                     CurrentUtcTime(), pl::ToU16(message, length));
+    const std::u16string record = BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
+                                                 CurrentUtcTime(), ToU16(message, length));
     COPYDATASTRUCT packet;
-    packet.dwData = pl::kLogRecordPacketKind;
-    packet.cbData = static_cast<DWORD>(pl::LogRecordByteCount(record));
+    packet.dwData = kLogRecordPacketKind;
+    packet.cbData = static_cast<DWORD>(LogRecordByteCount(record));
     packet.lpData = const_cast<char16_t*>(record.c_str());
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
@@ -41,3 +43,5 @@ bool LogMessage(int severity, int category, const wchar_t* format, ...) {
     va_end(args);
     return sent;
 }
+
+}  // namespace pl

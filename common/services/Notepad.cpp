@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace pl {
+
 namespace {
 
 // IID_IAccessible (declared here: the import library's symbol of that name is not the interface id).
@@ -198,3 +200,5 @@ bool OpenTextInNotepad(const std::wstring& text) {
     if (placed && SetForegroundWindow(notepad)) SendEndAndSave();
     return true;
 }
+
+}  // namespace pl

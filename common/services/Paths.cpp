@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+namespace pl {
+
 namespace {
 
 const wchar_t kHtmlBesideModule[] = L".\\html\\english\\";
@@ -164,3 +166,5 @@ std::wstring GetUserDataFolder() {
     }
     return folder;
 }
+
+}  // namespace pl

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace pl {
+
 // True when this process runs in Internet Explorer's protected mode. Asks the installed probe; by default
 // that is QueryIEProtectedMode.
 bool IsIEProtectedMode();
@@ -58,3 +60,5 @@ HWND FindResidentWindow();
 // does not exist. Empty when the application data folder cannot be found or the folder can neither be
 // created nor exists.
 std::wstring GetUserDataFolder();
+
+}  // namespace pl

@@ -3,6 +3,8 @@
 // library) must not pull in the folder functions and their SHELL32 imports along with them.
 #include "common/services/Paths.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kProductName[] = L"Penlark";
@@ -39,3 +41,5 @@ HWND FindResidentWindow() {
     const std::wstring title = L"How to use " + GetProductName();
     return FindWindowW(nullptr, title.c_str());
 }
+
+}  // namespace pl

@@ -4,6 +4,8 @@
 #include "common/services/core/RegistryUpdateRequest.h"
 #include "common/win/WideText.h"
 
+namespace pl {
+
 const wchar_t kProductKey[] = L"SOFTWARE\\Penlark";
 const wchar_t kProfilesKey[] = L"SOFTWARE\\Penlark\\Profiles";
 const wchar_t kSoftwareUrlsKey[] = L"SOFTWARE\\Penlark\\SoftwareUrls";
@@ -44,10 +46,10 @@ bool WriteValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWO
 }
 
 void AppendProfile(DWORD value, const wchar_t* name, void* context) {
-    pl::ServerProfile profile;
+    ServerProfile profile;
     profile.number = static_cast<int32_t>(value);
-    profile.name = pl::ToU16(name);
-    static_cast<std::vector<pl::ServerProfile>*>(context)->push_back(profile);
+    profile.name = ToU16(name);
+    static_cast<std::vector<ServerProfile>*>(context)->push_back(profile);
 }
 
 }  // namespace
@@ -91,11 +93,10 @@ bool ReadRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* valueN
 bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& text, bool isDword, DWORD value) {
     HWND manager = FindResidentWindow();
     if (manager == nullptr) return false;
-    const std::vector<uint8_t> payload = pl::BuildRegistryUpdateRequest(
-        isDword ? pl::RegistryValueKind::Dword : pl::RegistryValueKind::String, pl::ToU16(valueName), pl::ToU16(text),
-        value);
+    const std::vector<uint8_t> payload = BuildRegistryUpdateRequest(
+        isDword ? RegistryValueKind::Dword : RegistryValueKind::String, ToU16(valueName), ToU16(text), value);
     COPYDATASTRUCT packet;
-    packet.dwData = pl::kRegistryWritePacketKind;
+    packet.dwData = kRegistryWritePacketKind;
     packet.cbData = static_cast<DWORD>(payload.size());
     packet.lpData = const_cast<uint8_t*>(payload.data());
     DWORD_PTR answer = 0;
@@ -163,8 +164,8 @@ bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* con
     return true;
 }
 
-std::vector<pl::ServerProfile> LoadProfilesFromRegistry() {
-    std::vector<pl::ServerProfile> profiles;
+std::vector<ServerProfile> LoadProfilesFromRegistry() {
+    std::vector<ServerProfile> profiles;
     RegistryKey key(HKEY_CURRENT_USER, kProfilesKey, KEY_READ);
     if (key.Get()) EnumRegistryDwordValues(key.Get(), &AppendProfile, &profiles);
     return profiles;
@@ -226,3 +227,5 @@ bool StoreProxyEnabled(bool enabled) {
 bool StoreProxyServer(const std::wstring& server) {
     return StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", server);
 }
+
+}  // namespace pl

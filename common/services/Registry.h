@@ -13,6 +13,8 @@
 
 #include "common/core/ServerProfile.h"
 
+namespace pl {
+
 extern const wchar_t kProductKey[];   // "SOFTWARE\Penlark"
 extern const wchar_t kProfilesKey[];  // "SOFTWARE\Penlark\Profiles"
 extern const wchar_t kSoftwareUrlsKey[];  // "SOFTWARE\Penlark\SoftwareUrls"
@@ -56,7 +58,7 @@ bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* con
 
 // One profile per REG_DWORD value of the current user's "SOFTWARE\Penlark\Profiles" (number = data,
 // name = value name), in enumeration order; empty when the key is missing.
-std::vector<pl::ServerProfile> LoadProfilesFromRegistry();
+std::vector<ServerProfile> LoadProfilesFromRegistry();
 
 // --- Named values of the product key (current user unless said) ------------------------------------------
 
@@ -85,3 +87,5 @@ std::wstring ReadIEProxyServer();
 
 bool StoreProxyEnabled(bool enabled);
 bool StoreProxyServer(const std::wstring& server);
+
+}  // namespace pl

@@ -4,6 +4,8 @@
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
 
+namespace pl {
+
 namespace {
 
 // IID_IHTMLDocument2
@@ -158,3 +160,5 @@ void ShowJScriptErrorBox(const wchar_t* text, const wchar_t* caption) {
     ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, L"DebugJScript", debug);
     if (debug != 0) MessageBoxW(nullptr, text, caption, MB_ICONERROR);
 }
+
+}  // namespace pl

@@ -12,6 +12,11 @@
 #include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
 
+using pl::GetModuleFolder;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+using pl::LoadProfilesFromRegistry;
+
 namespace enginetest {
 
 std::string Narrow(const std::wstring& text) {

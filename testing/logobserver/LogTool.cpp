@@ -14,6 +14,8 @@
 
 namespace {
 
+using pl::LogMessage;
+
 int Send(int argc, wchar_t** argv) {
     if (argc < 6) return 100;
     const int severity = _wtoi(argv[2]);

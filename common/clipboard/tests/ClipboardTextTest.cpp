@@ -13,6 +13,9 @@
 namespace {
 
 using pl::ClipboardBackup;
+using pl::LogDebug;
+using pl::LogError;
+using pl::LogHook;
 using pl::ReadClipboardText;
 using pl::ReadTextBlock;
 using pl::SetClipboardText;

@@ -24,6 +24,8 @@ using pl::HttpResultFileNotCreated;
 using pl::HttpResultOk;
 using pl::HttpResultSendFailed;
 using pl::HttpResultTimedOut;
+using pl::kDebugKey;
+using pl::kProductKey;
 using pl::SetInternetGetConnectedStateForTesting;
 using pl::WM_HTTPCLIENT_DONE;
 

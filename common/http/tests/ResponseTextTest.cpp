@@ -18,6 +18,8 @@ namespace {
 
 using pl::CHttpWebClient;
 using pl::HttpResultOk;
+using pl::kDebugKey;
+using pl::kProductKey;
 
 using pltest::HttpScriptedAnswer;
 

@@ -11,6 +11,32 @@
 
 namespace {
 
+using pl::CreateRegistryKey;
+using pl::CreateRegistrySubKey;
+using pl::DeleteRegistryValue;
+using pl::EnumRegistryDwordValues;
+using pl::IsSingletonEditorEnabled;
+using pl::kProductKey;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+using pl::LoadProfilesFromRegistry;
+using pl::OpenRegistryKey;
+using pl::ReadDistId;
+using pl::ReadIEProxyServer;
+using pl::ReadInstalledVersion;
+using pl::ReadProductFlag;
+using pl::ReadProxyServer;
+using pl::ReadProxyServerSetting;
+using pl::ReadRegistryDword;
+using pl::ReadRegistryString;
+using pl::ReadShortcutKeyCode;
+using pl::ReadUserId;
+using pl::SendRegistryUpdateRequest;
+using pl::StoreProxyEnabled;
+using pl::StoreProxyServer;
+using pl::StoreRegistryDword;
+using pl::StoreRegistryString;
+
 using testsupport::RegistryKeySnapshot;
 using testsupport::ScopedProtectedMode;
 using testsupport::WindowThread;

@@ -12,6 +12,9 @@
 namespace {
 
 using pl::AddStatistic;
+using pl::LogError;
+using pl::LogInfo;
+using pl::LogWarning;
 using pl::PZStatisticsManager;
 using pl::StatisticsEnvironment;
 using pl::StatisticsUploader;

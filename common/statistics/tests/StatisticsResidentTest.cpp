@@ -12,9 +12,13 @@
 namespace {
 
 using pl::CreateDefaultStatisticsEnvironment;
+using pl::GetUserDataFolder;
+using pl::kDebugKey;
 using pl::kDefaultStatisticsServer;
 using pl::kDefaultStatisticsUploadTimeoutMs;
+using pl::kProductKey;
 using pl::kStatisticsServerValue;
+using pl::kUserIdValue;
 using pl::PZStatisticsManager;
 using pl::StatisticsUploadSettings;
 

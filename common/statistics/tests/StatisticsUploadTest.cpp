@@ -11,6 +11,7 @@
 namespace {
 
 using pl::CreateHttpStatisticsUploader;
+using pl::LogError;
 using pl::PZStatisticsManager;
 using pl::StatisticsEnvironment;
 using pl::StatisticsUploader;

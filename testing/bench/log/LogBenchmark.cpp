@@ -12,6 +12,10 @@
 
 namespace {
 
+using pl::LogInfo;
+using pl::LogLogic;
+using pl::LogMessage;
+
 double MeasureNanosecondsPerCall(int calls) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
