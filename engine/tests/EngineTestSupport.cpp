@@ -12,10 +12,12 @@
 #include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
 
+using pl::CriticalSection;
 using pl::GetModuleFolder;
+using pl::LoadProfilesFromRegistry;
+using pl::ScopedLock;
 using pl::kProfilesKey;
 using pl::kUserIdValue;
-using pl::LoadProfilesFromRegistry;
 
 namespace enginetest {
 

@@ -2,6 +2,8 @@
 
 namespace {
 
+using pl::ScopedLock;
+
 const wchar_t kClassName[] = L"PLStatisticsManager";
 const ULONG_PTR kStatisticRecordKind = 0x1234;
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using pl::CriticalSection;
+using pl::ScopedLock;
 using pl::ThreadHookRegistry;
 
 struct HandlerCall {

@@ -37,7 +37,7 @@ public:
 private:
     HttpScriptedAnswer Answer(const HttpRecordedRequest& request);
 
-    mutable CriticalSection lock_;
+    mutable pl::CriticalSection lock_;
     StandInLanguageServer server_;
     HANDLE recorded_ = nullptr;  // set each time the language server has read a request
     HttpStandInServer http_;
