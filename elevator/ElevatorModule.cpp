@@ -27,7 +27,7 @@ HRESULT WINAPI PrxDllUnregisterServer();
 namespace {
 
 const pl::ClassEntry kClasses[] = {
-    {&CLSID_LocalMachineWriter, &pl::CreateComInstance<LocalMachineWriter>},
+    {&CLSID_LocalMachineWriter, &pl::CreateComInstance<pl::LocalMachineWriter>},
 };
 
 // The application id: the system's default surrogate hosts the library when it runs elevated. The

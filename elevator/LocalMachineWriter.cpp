@@ -7,6 +7,8 @@
 #include "common/win/WideText.h"
 #include "elevator/core/MachineKeyPath.h"
 
+namespace pl {
+
 namespace {
 
 // Read, set values and create sub-keys: what the writer asks of the key it opens.
@@ -14,7 +16,7 @@ const REGSAM kWriterAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
 
 // The path exactly as the registry would see it: a BSTR with a NUL inside would be cut there by
 // RegOpenKeyExW, so the rule judges the whole BSTR and refuses such a path.
-bool IsWritablePath(BSTR path) { return pl::IsProductMachineKeyPath(pl::ToU16(pl::BstrText(path))); }
+bool IsWritablePath(BSTR path) { return IsProductMachineKeyPath(ToU16(BstrText(path))); }
 
 HRESULT WriteMachineValue(BSTR path, BSTR var, DWORD type, const BYTE* data, DWORD bytes) {
     if (!IsWritablePath(path)) return E_FAIL;
@@ -28,7 +30,7 @@ HRESULT WriteMachineValue(BSTR path, BSTR var, DWORD type, const BYTE* data, DWO
 }  // namespace
 
 STDMETHODIMP LocalMachineWriter::WriteString(BSTR path, BSTR var, BSTR value) {
-    return pl::GuardCom(L"LocalMachineWriter::WriteString", [&]() -> HRESULT {
+    return GuardCom(L"LocalMachineWriter::WriteString", [&]() -> HRESULT {
         // A null BSTR is the empty text; the stored size counts the terminating NUL.
         const wchar_t* text = value ? value : L"";
         const DWORD bytes = static_cast<DWORD>((SysStringLen(value) + 1) * sizeof(wchar_t));
@@ -37,8 +39,10 @@ STDMETHODIMP LocalMachineWriter::WriteString(BSTR path, BSTR var, BSTR value) {
 }
 
 STDMETHODIMP LocalMachineWriter::WriteLong(BSTR path, BSTR var, LONG value) {
-    return pl::GuardCom(L"LocalMachineWriter::WriteLong", [&]() -> HRESULT {
+    return GuardCom(L"LocalMachineWriter::WriteLong", [&]() -> HRESULT {
         const DWORD number = static_cast<DWORD>(value);
         return WriteMachineValue(path, var, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
     });
 }
+
+}  // namespace pl
