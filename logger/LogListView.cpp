@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/resource.h"
@@ -143,11 +144,8 @@ COLORREF RowBackground(int index) {
 }
 
 LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return HandleListMessage(list, message, wParam, lParam);
-    } catch (...) {
-        return 0;  // no exception may unwind through the system's frames
-    }
+    // Unlogged: a log record would come back to this viewer.
+    return GuardBoundary<LRESULT>(0, [&] { return HandleListMessage(list, message, wParam, lParam); });
 }
 
 HWND CreateLogListView(HWND parent, const std::vector<int>* widths) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/LogListView.h"
@@ -87,12 +88,8 @@ bool LoggerWindow::InitInstance(int showCommand) {
 }
 
 LRESULT CALLBACK LoggerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return Dispatch(window, message, wParam, lParam);
-    } catch (...) {
-        // No exception may unwind through the system's frames; the message counts as not handled.
-        return 0;
-    }
+    // The message then counts as not handled; unlogged, since a log record would come back here.
+    return GuardBoundary<LRESULT>(0, [&] { return Dispatch(window, message, wParam, lParam); });
 }
 
 LRESULT LoggerWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,18 +138,16 @@ LRESULT LoggerWindow::OnCopyData(const COPYDATASTRUCT* packet) {
         packet->cbData == 0) {
         return 0;
     }
-    try {
+    // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a log
+    // line would come back here as a record. The sender must not see an exception cross its send.
+    return GuardBoundary<LRESULT>(0, [&]() -> LRESULT {
         LogRecordFields fields;
         if (!ParseLogRecord(packet->lpData, packet->cbData, fields)) return 1;  // dropped
         const LogRow row = rows_.Build(fields, GetProcessNameById(RecordProcessId(fields)));
         WriteLogRecord(log_, row);
         if (list_) InsertLogRow(list_, row);
-    } catch (...) {
-        // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a
-        // log line would come back here as a record. The sender must not see an exception cross its send.
-        return 0;
-    }
-    return 1;
+        return 1;
+    });
 }
 
 bool LoggerWindow::OnCommand(WORD command) {

@@ -1,6 +1,7 @@
 #include "translatorhook/TextCapture.h"
 
 #include "common/clipboard/ClipboardText.h"
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
 #include "common/win/WideText.h"
@@ -79,11 +80,8 @@ class RestoreOnExit {
 public:
     explicit RestoreOnExit(ClipboardBackup& backup) : backup_(backup) {}
     ~RestoreOnExit() {
-        try {
-            if (backup_.IsSaved()) RestoreUserClipboard(backup_);
-        } catch (...) {
-            // Only the log line can throw; the restore itself has happened or is kept for later.
-        }
+        // Only the log line can throw; the restore itself has happened or is kept for later.
+        GuardBoundary(false, [&] { return backup_.IsSaved() && RestoreUserClipboard(backup_); });
     }
     RestoreOnExit(const RestoreOnExit&) = delete;
     RestoreOnExit& operator=(const RestoreOnExit&) = delete;

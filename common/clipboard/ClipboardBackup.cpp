@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Log.h"
 
 namespace pl {
@@ -81,7 +82,7 @@ void ClipboardBackup::FreeItems() {
 bool ClipboardBackup::Save() {
     if (saved_) return false;
     if (!OpenClipboard(nullptr)) return false;
-    try {
+    const bool copied = GuardBoundary(false, [&] {
         for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
             if (!IsSavedFormat(format)) continue;
             ClipboardItem item;
@@ -94,17 +95,18 @@ bool ClipboardBackup::Save() {
             try {
                 items_.push_back(item);
             } catch (...) {
-                FreeClipboardHandle(item.format, item.data);
+                FreeClipboardHandle(item.format, item.data);  // not in the list yet: nobody else frees it
                 throw;
             }
         }
-    } catch (...) {
-        CloseClipboard();
+        return true;
+    });
+    CloseClipboard();
+    if (!copied) {
         FreeItems();
         LogMessage(LogError, LogHook, L"Out of memory saving the clipboard");
         return false;
     }
-    CloseClipboard();
     saved_ = true;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "common/html/BypassBrowserSecurity.h"
 
+#include "common/core/BoundaryGuard.h"
 #include "common/win/WideText.h"
 
 namespace pl {
@@ -40,11 +41,8 @@ STDMETHODIMP BypassBrowserSecurityBase::QueryService(REFGUID service, REFIID iid
 }
 
 bool BypassBrowserSecurityBase::IsOwnPage(LPCWSTR url) const {
-    try {
-        return url && trust_ && trust_->IsOwnPage(url);
-    } catch (...) {
-        return false;  // out of memory: the browser's own rules apply
-    }
+    // Out of memory: the browser's own rules apply.
+    return GuardBoundary(false, [&] { return url && trust_ && trust_->IsOwnPage(url); });
 }
 
 STDMETHODIMP BypassBrowserSecurityBase::MapUrlToZone(LPCWSTR url, DWORD* zone, DWORD flags) {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
 #include "common/statistics/StatisticsProtocol.h"
@@ -12,9 +13,10 @@
 namespace pl {
 
 void AddStatistic(const wchar_t* eventText) {
-    try {
+    // A statistic is never worth disturbing the caller.
+    GuardBoundary(false, [&] {
         HWND manager = FindWindowW(kStatisticsManagerClass, nullptr);
-        if (manager == nullptr) return;
+        if (manager == nullptr) return false;
         std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
         COPYDATASTRUCT packet;
         packet.dwData = kStatisticRecordKind;
@@ -25,9 +27,8 @@ void AddStatistic(const wchar_t* eventText) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
                             kStatisticSendTimeoutMs, &answer);
-    } catch (...) {
-        // A statistic is never worth disturbing the caller.
-    }
+        return true;
+    });
 }
 
 void AddStatisticF(const wchar_t* format, ...) {
