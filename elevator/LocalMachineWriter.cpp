@@ -4,6 +4,7 @@
 
 #include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
+#include "common/win/ScopedHandles.h"
 #include "common/win/WideText.h"
 #include "elevator/core/MachineKeyPath.h"
 
@@ -20,11 +21,9 @@ bool IsWritablePath(BSTR path) { return IsProductMachineKeyPath(ToU16(BstrText(p
 
 HRESULT WriteMachineValue(BSTR path, BSTR var, DWORD type, const BYTE* data, DWORD bytes) {
     if (!IsWritablePath(path)) return E_FAIL;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, kWriterAccess, &key) != ERROR_SUCCESS) return E_FAIL;
-    const LONG written = RegSetValueExW(key, var, 0, type, data, bytes);
-    RegCloseKey(key);
-    return written == ERROR_SUCCESS ? S_OK : E_FAIL;
+    const ScopedKey key = OpenScopedKey(HKEY_LOCAL_MACHINE, path, kWriterAccess);
+    if (!key) return E_FAIL;
+    return RegSetValueExW(key.Get(), var, 0, type, data, bytes) == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
 }  // namespace

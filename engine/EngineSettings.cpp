@@ -1,5 +1,6 @@
 #include "engine/EngineSettings.h"
 
+#include "common/win/ScopedHandles.h"
 #include "engine/core/CharClass.h"
 
 namespace pl {
@@ -20,10 +21,9 @@ bool ReadSendTextInUtf8() { return ReadProductFlag(L"SendTextInUtf8", false); }
 
 std::set<std::u16string> ReadStoredProfileNames() {
     std::set<std::u16string> names;
-    const HKEY key = OpenRegistryKey(HKEY_CURRENT_USER, kProfilesKey, true);
+    const ScopedKey key(OpenRegistryKey(HKEY_CURRENT_USER, kProfilesKey, true));
     if (!key) return names;
-    EnumRegistryDwordValues(key, &AddLowerName, &names);
-    RegCloseKey(key);
+    EnumRegistryDwordValues(key.Get(), &AddLowerName, &names);
     return names;
 }
 

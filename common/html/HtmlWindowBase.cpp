@@ -14,6 +14,7 @@
 #include "common/html/core/HtmlWindowRules.h"
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
+#include "common/win/ScopedHandles.h"
 #include "common/win/WideText.h"
 
 namespace pl {
@@ -421,26 +422,26 @@ std::wstring InsertBaseHref(const std::wstring& html, const std::wstring& folder
 std::wstring HtmlEncode(const std::wstring& text) { return ToWide(pl::HtmlEncode(ToU16(text))); }
 
 std::wstring LoadHtmlFile(const std::wstring& path, const std::wstring& baseFolder) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         LogMessage(LogError, LogGui, L"Failed to open html file '%s'!", path.c_str());
         return std::wstring();
     }
     LARGE_INTEGER size = {};
     std::string bytes;
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) {
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF) {
         LogMessage(LogError, LogGui, L"Failed to read html file '%s'!", path.c_str());
     } else {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD read = 0;
-        if (!bytes.empty() && !ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        if (!bytes.empty() && !ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
             LogMessage(LogError, LogGui, L"Failed to read html file '%s'!", path.c_str());
         }
         bytes.resize(read);
         if (size.QuadPart == 0) LogMessage(LogError, LogGui, L"Html file '%s' is of 0 size!", path.c_str());
     }
-    CloseHandle(file);
+    file.Reset();
 
     return InsertBaseHref(NarrowToWide(bytes), baseFolder);
 }

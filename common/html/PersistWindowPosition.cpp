@@ -2,6 +2,7 @@
 
 #include "common/html/core/WindowRect.h"
 #include "common/services/Registry.h"
+#include "common/win/ScopedHandles.h"
 
 namespace pl {
 namespace {
@@ -75,19 +76,19 @@ void PersistWindowPosition::SetMinimumSize(int width, int height) {
 std::wstring PersistWindowPosition::KeyPath() const { return std::wstring(kProductKey) + L"\\" + keyName_; }
 
 bool PersistWindowPosition::LoadWindowRect(RECT& rect) {
-    HKEY key = nullptr;
-    if (!keyName_.empty() && RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, kKeyAccess, &key) == ERROR_SUCCESS) {
+    const ScopedKey key = keyName_.empty() ? ScopedKey()
+                                           : OpenScopedKey(HKEY_CURRENT_USER, KeyPath().c_str(), kKeyAccess);
+    if (key) {
         for (int i = 0; i < 4; ++i) {
             DWORD value = 0;
             DWORD size = sizeof(value);
             DWORD type = 0;
-            if (RegQueryValueExW(key, kCoordinateNames[i], nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                    ERROR_SUCCESS &&
+            if (RegQueryValueExW(key.Get(), kCoordinateNames[i], nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                 &size) == ERROR_SUCCESS &&
                 size == sizeof(value)) {
                 *Coordinates(rect, i) = static_cast<LONG>(value);
             }
         }
-        RegCloseKey(key);
         if (IsRectUsable(rect)) return true;
     }
     GetDefaultRect(rect);
@@ -97,19 +98,22 @@ bool PersistWindowPosition::LoadWindowRect(RECT& rect) {
 
 void PersistWindowPosition::SaveWindowRect(const RECT& rect) {
     if (keyName_.empty()) return;
-    HKEY key = nullptr;
     const std::wstring path = KeyPath();
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, kKeyAccess, &key) != ERROR_SUCCESS &&
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-        return;
+    ScopedKey key = OpenScopedKey(HKEY_CURRENT_USER, path.c_str(), kKeyAccess);
+    if (!key) {
+        HKEY created = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr,
+                            &created, nullptr) != ERROR_SUCCESS) {
+            return;
+        }
+        key.Reset(created);
     }
     RECT copy = rect;
     for (int i = 0; i < 4; ++i) {
         const DWORD value = static_cast<DWORD>(*Coordinates(copy, i));
-        RegSetValueExW(key, kCoordinateNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        RegSetValueExW(key.Get(), kCoordinateNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof(value));
     }
-    RegCloseKey(key);
 }
 
 bool PersistWindowPosition::IsRectUsable(const RECT& rect) const {

@@ -6,6 +6,7 @@
 #include "common/http/core/HttpUrl.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/ScopedHandles.h"
 #include "common/win/WideText.h"
 
 namespace pl {
@@ -23,22 +24,22 @@ public:
     ~DownloadFile() { Close(); }
     bool Open(const std::wstring& path) {
         path_ = path;
-        handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle_ != INVALID_HANDLE_VALUE;
+        file_.Reset(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file_.Valid();
     }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_.Valid(); }
     bool Write(const char* data, DWORD size) {
         DWORD written = 0;
-        const bool ok = WriteFile(handle_, data, size, &written, nullptr) && written == size;
+        const bool ok = WriteFile(file_.Get(), data, size, &written, nullptr) && written == size;
         if (ok) anyChunkWritten_ = true;
         return ok;
     }
     bool AnyChunkWritten() const { return anyChunkWritten_; }
     void Close() {
         if (!IsOpen()) return;
-        FlushFileBuffers(handle_);
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        FlushFileBuffers(file_.Get());
+        file_.Reset();
     }
     void Delete() {
         Close();
@@ -47,7 +48,7 @@ public:
 
 private:
     std::wstring path_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    ScopedFile file_;
     bool anyChunkWritten_ = false;
 };
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "common/win/ScopedHandles.h"
+
 namespace pl {
 
 namespace {
@@ -173,10 +175,10 @@ bool PutTextIntoAccessibleTree(IAccessible* root, const std::wstring& text) {
 
 bool OpenTextInNotepad(const std::wstring& text) {
     const NotepadLauncher launcher = g_launcher;
-    HANDLE process = launcher ? launcher() : StartNotepadWithShell();
-    if (process == nullptr) return false;
-    const DWORD processId = GetProcessId(process);
-    CloseHandle(process);
+    ScopedHandle process(launcher ? launcher() : StartNotepadWithShell());
+    if (!process) return false;
+    const DWORD processId = GetProcessId(process.Get());
+    process.Reset();  // only its id is needed
     if (processId == 0) return false;
 
     HWND notepad = WaitForNotepadWindow(processId);

@@ -2,28 +2,11 @@
 
 #include "common/services/Log.h"
 #include "common/statistics/core/StatFileRules.h"
+#include "common/win/ScopedHandles.h"
 
 namespace pl {
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    void Close() {
-        if (Valid()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 bool FileSize(HANDLE file, ULONGLONG& size) {
     LARGE_INTEGER value;
@@ -64,8 +47,7 @@ bool ShiftDown(HANDLE file, ULONGLONG length, ULONGLONG size) {
 
 StatAppendOutcome AppendStatRecords(const std::wstring& path, const std::vector<std::string>& records,
                                     ULONGLONG& size) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return StatAppendOutcome::OpenFailed;
     size = 0;
     const bool sizeKnown = FileSize(file.Get(), size);
@@ -80,7 +62,7 @@ StatAppendOutcome AppendStatRecords(const std::wstring& path, const std::vector<
 
 std::string ReadStatFileHead(const std::wstring& path, bool& hasMore) {
     hasMore = false;
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return std::string();
     // One fixed buffer one byte larger than the read, as the upload has always used.
@@ -101,7 +83,7 @@ std::string ReadStatFileHead(const std::wstring& path, bool& hasMore) {
 }
 
 bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = GetLastError();
@@ -118,7 +100,7 @@ bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length) {
                    path.c_str(), static_cast<int>(GetLastError()));
         return false;
     }
-    file.Close();
+    file.Reset();
     if (DeleteFileW(path.c_str())) return true;
     LogMessage(LogError, LogStatistics, L"Failed to delete statistics file '%s' with error %d!", path.c_str(),
                static_cast<int>(GetLastError()));
