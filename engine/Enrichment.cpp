@@ -7,6 +7,7 @@
 #include "common/framework/Guard.h"
 #include "common/services/Format.h"
 #include "common/services/Log.h"
+#include "common/wire/WireHandle.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
 #include "engine/core/ServerFeedback.h"
@@ -18,10 +19,6 @@ const wchar_t kShowSampleText[] = L"!@#SHOW_SAMPLE_TEXT!@#";
 const wchar_t kInitHiddenText[] = L"!@#INIT_HIDDEN!@#";
 
 namespace {
-
-// Window handles cross the interface as 64-bit values; this process uses their low 32 bits.
-HWND HandleFrom(INT64 value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<UINT32>(value))); }
-INT64 HandleTo64(HWND window) { return static_cast<INT64>(static_cast<LONG>(reinterpret_cast<LONG_PTR>(window))); }
 
 bool IsSpecialText(const std::wstring& text) { return text == kShowSampleText || text == kInitHiddenText; }
 
@@ -46,7 +43,8 @@ HRESULT CEnrichment::FinalConstruct() { return CreateEngineWindow() ? S_OK : E_F
 
 STDMETHODIMP CEnrichment::CheckText(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::CheckText", [&]() -> HRESULT {
-        return CheckTextCore(HandleFrom(hParentWnd), HandleFrom(hNotifyWnd), BstrText(plainText), isEditorMultiLine);
+        return CheckTextCore(HandleFromWire(hParentWnd), HandleFromWire(hNotifyWnd), BstrText(plainText),
+                             isEditorMultiLine);
     });
 }
 
@@ -58,7 +56,7 @@ STDMETHODIMP CEnrichment::CheckNextText(BSTR plainText) {
 void CEnrichment::ReownEditor(HWND parent) {
     if (parent == parent_) return;
     parent_ = parent;
-    if (editor_) editor_->SetOwnerWindow(HandleTo64(parent));
+    if (editor_) editor_->SetOwnerWindow(HandleToWire(parent));
 }
 
 HRESULT CEnrichment::CheckTextCore(HWND parent, HWND notify, const std::wstring& text, LONG isEditorMultiLine) {
@@ -128,8 +126,8 @@ HRESULT CEnrichment::CreateEditor(HWND parent, const std::wstring& text, LONG is
         editor_->put_MultiLineTextEditor(isEditorMultiLine);
         editorOpenTime_ = time(nullptr);
         INT64 window = 0;
-        hr = hidden ? editor_->CreateHidden(HandleTo64(parent), HandleTo64(Handle()), &window)
-                    : editor_->ShowMainWindow(HandleTo64(parent), HandleTo64(Handle()), &window);
+        hr = hidden ? editor_->CreateHidden(HandleToWire(parent), HandleToWire(Handle()), &window)
+                    : editor_->ShowMainWindow(HandleToWire(parent), HandleToWire(Handle()), &window);
     }
     if (SUCCEEDED(hr)) return S_OK;
     // No editor: the caller learns it, and nothing of this check is left waiting for an editor page
@@ -170,7 +168,7 @@ STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd,
     return GuardCom(L"CEnrichment::LoadTextWithEvents", [&]() -> HRESULT {
         const std::wstring text = BstrText(plainText);
         if (text != kShowSampleText && IsBusy()) return S_FALSE;  // before the notify window changes
-        notify_ = HandleFrom(hNotifyWnd);
+        notify_ = HandleFromWire(hNotifyWnd);
         if (text != kShowSampleText) {
             const HRESULT hr = CheckNewText(plainText);
             if (hr != S_OK) return hr;
@@ -180,7 +178,7 @@ STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd,
             editor_->DestroyEditorWindow();
             editor_ = nullptr;
         }
-        return CreateEditor(HandleFrom(hParentWnd), text, isEditorMultiLine, false);
+        return CreateEditor(HandleFromWire(hParentWnd), text, isEditorMultiLine, false);
     });
 }
 
@@ -279,12 +277,12 @@ void CEnrichment::ReleaseEditor(bool keepIfSingleton) {
 
 STDMETHODIMP CEnrichment::GetEditorWindow(INT64* hWnd) {
     if (!hWnd) return E_POINTER;
-    *hWnd = editor_ ? HandleTo64(editor_->EditorWindow()) : 0;
+    *hWnd = editor_ ? HandleToWire(editor_->EditorWindow()) : 0;
     return S_OK;
 }
 
 STDMETHODIMP CEnrichment::SetEngineEventsListener(INT64 pListener) {
-    listener_ = reinterpret_cast<IPLEngineEventsListener*>(static_cast<UINT_PTR>(pListener));
+    listener_ = HandleFromWire<IPLEngineEventsListener*>(pListener);
     return S_OK;
 }
 
@@ -301,7 +299,7 @@ STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64, INT64* hCreatedWnd) {
 STDMETHODIMP CEnrichment::OpenDictionaryWindow(INT64 hParentWnd, BSTR wordUnderMouse, BSTR translateText) {
     return GuardCom(L"CEnrichment::OpenDictionaryWindow", [&]() -> HRESULT {
         if (!editor_) return S_OK;
-        ReownEditor(HandleFrom(hParentWnd));
+        ReownEditor(HandleFromWire(hParentWnd));
         editor_->InitTranslator(wordUnderMouse, translateText);
         return S_OK;
     });
@@ -336,7 +334,7 @@ STDMETHODIMP CEnrichment::SendTextToServer(BSTR text, INT startPosition, LONG is
                                            LONG* isSent) {
     return GuardCom(L"CEnrichment::SendTextToServer", [&]() -> HRESULT {
         return PLEngineSender::SendTextToServer(ToU16(BstrText(text)), startPosition, isOriginal != 0,
-                                                HandleFrom(hCallbackWnd), isSent);
+                                                HandleFromWire(hCallbackWnd), isSent);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/wire/WireHandle.h"
 
 namespace pl {
 
@@ -122,7 +123,7 @@ bool ActivateWindowByTitle(const wchar_t* title, int64_t* handle) {
     HWND window = FindWindowW(nullptr, title);
     if (window == nullptr) return false;
     ActivateWindow(window, false);
-    if (handle) *handle = static_cast<int64_t>(reinterpret_cast<intptr_t>(window));
+    if (handle) *handle = HandleToWire(window);
     return true;
 }
 

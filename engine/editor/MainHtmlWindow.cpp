@@ -14,6 +14,7 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireHandle.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
 #include "engine/pagemodel/ElementIds.h"
@@ -143,8 +144,8 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
             return E_UNEXPECTED;
         }
         DestroyEditorWindow();
-        notify_ = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hNotifyWnd)));
-        const HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hParentWnd)));
+        notify_ = HandleFromWire(hNotifyWnd);
+        const HWND parent = HandleFromWire(hParentWnd);
         if (!pageFolder_.empty()) SetHtmlFolder(pageFolder_);
         LoadWindowRect(rect_);
         const int width = rect_.right - rect_.left;
@@ -156,7 +157,7 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
                        GetLastError());
             return E_FAIL;
         }
-        if (hCreatedWnd) *hCreatedWnd = static_cast<INT64>(reinterpret_cast<INT_PTR>(window));
+        if (hCreatedWnd) *hCreatedWnd = HandleToWire(window);
         TrimSystemMenu();
         SetWindowTextW(window, kEditorCaption);
         CreateBrowserControl();
@@ -175,7 +176,7 @@ STDMETHODIMP MainHtmlWindow::CreateHidden(INT64 hParentWnd, INT64 hNotifyWnd, IN
 }
 
 STDMETHODIMP MainHtmlWindow::SetOwnerWindow(INT64 owner) {
-    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, static_cast<LONG_PTR>(static_cast<LONG>(owner)));
+    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(HandleFromWire(owner)));
     return S_OK;
 }
 
