@@ -5,6 +5,7 @@
 
 #include "common/core/BoundaryGuard.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "logger/LogFiles.h"
 #include "logger/LogListView.h"
 #include "logger/ProcessNames.h"
@@ -134,7 +135,7 @@ LRESULT LoggerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT LoggerWindow::OnCopyData(const COPYDATASTRUCT* packet) {
-    if (packet == nullptr || packet->dwData != kLogRecordKind || packet->lpData == nullptr ||
+    if (packet == nullptr || packet->dwData != wire::logger::PLCD_LOG_RECORD || packet->lpData == nullptr ||
         packet->cbData == 0) {
         return 0;
     }

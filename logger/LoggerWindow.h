@@ -25,8 +25,6 @@ public:
 
 class LoggerWindow {
 public:
-    static const ULONG_PTR kLogRecordKind = 0x1234;
-
     LoggerWindow(HINSTANCE instance, CHtmlLogger& log, LogFileShower& shower);
     ~LoggerWindow();
     LoggerWindow(const LoggerWindow&) = delete;

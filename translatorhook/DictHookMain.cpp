@@ -11,6 +11,7 @@
 #include "common/framework/Guard.h"
 #include "common/services/Format.h"
 #include "common/services/Log.h"
+#include "common/wire/WireProtocol.h"
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/TextCapture.h"
 #include "translatorhook/core/CaptureRules.h"
@@ -19,7 +20,6 @@ namespace pl {
 namespace {
 
 const wchar_t kTranslateMessageName[] = L"GetTranslateTextMsg";
-const ULONG_PTR kTranslateTextKind = 0x3333;  // PLCD_TRANSLATE_TEXT
 const UINT kAnswerTimeoutMs = 5000;
 // Registered messages are numbered from here on: anything below is passed on after one compare.
 const UINT kFirstRegisteredMessage = 0xC000;
@@ -76,7 +76,7 @@ void SendTranslateText(HWND reply, const std::wstring& text) {
         return;
     }
     COPYDATASTRUCT packet;
-    packet.dwData = kTranslateTextKind;
+    packet.dwData = wire::manager::PLCD_TRANSLATE_TEXT;
     packet.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
     packet.lpData = const_cast<wchar_t*>(text.c_str());
     DWORD_PTR answer = 0;

@@ -3,6 +3,7 @@
 #include "common/html/core/WindowRect.h"
 #include "common/services/Registry.h"
 #include "common/win/ScopedHandles.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 namespace {
@@ -48,8 +49,6 @@ const REGSAM kKeyAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 
 }  // namespace
 
-const wchar_t PersistWindowPosition::kWindowClassName[] = L"Penlark class";
-
 RECT GetDesktopWorkArea() {
     RECT area = {};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
@@ -59,13 +58,13 @@ RECT GetDesktopWorkArea() {
     return area;
 }
 
-PersistWindowPosition::PersistWindowPosition() { RegisterWindowClass(kWindowClassName); }
+PersistWindowPosition::PersistWindowPosition() { RegisterWindowClass(wire::peer::kHtmlWindowClass); }
 
 PersistWindowPosition::~PersistWindowPosition() = default;
 
 HWND PersistWindowPosition::CreateHtmlWindow(HWND parent, const RECT* rect, const wchar_t* title, DWORD style,
                                              DWORD exStyle) {
-    return Create(kWindowClassName, title, style, exStyle, parent, rect);
+    return Create(wire::peer::kHtmlWindowClass, title, style, exStyle, parent, rect);
 }
 
 void PersistWindowPosition::SetMinimumSize(int width, int height) {

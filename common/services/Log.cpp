@@ -4,6 +4,7 @@
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -18,7 +19,7 @@ const UINT kSendTimeoutMs = 500;
 bool LogMessageV(int severity, int category, const wchar_t* format, va_list args) {
     // Looked up at every call: a viewer started or closed while the program runs is picked up or
     // dropped from the next record on. No viewer: nothing is formatted.
-    HWND viewer = FindWindowW(L"PLLOGGER", nullptr);
+    HWND viewer = FindWindowW(wire::peer::kLoggerClass, nullptr);
     if (viewer == nullptr) return false;
 
     wchar_t message[kLogMessageBufferUnits];
@@ -27,7 +28,7 @@ bool LogMessageV(int severity, int category, const wchar_t* format, va_list args
     const std::u16string record = BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
                                                  CurrentUtcTime(), ToU16(message, length));
     COPYDATASTRUCT packet;
-    packet.dwData = kLogRecordPacketKind;
+    packet.dwData = wire::logger::PLCD_LOG_RECORD;
     packet.cbData = static_cast<DWORD>(LogRecordByteCount(record));
     packet.lpData = const_cast<char16_t*>(record.c_str());
     DWORD_PTR answer = 0;

@@ -53,7 +53,7 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder);
 // "Penlark".
 std::wstring GetProductName();
 
-// The resident program's manager window, titled "How to use " followed by the product name; or null.
+// The resident program's manager window (titled wire::peer::kManagerTitle, "How to use Penlark"), or null.
 HWND FindResidentWindow();
 
 // The per-user data folder: the user's application data folder followed by "\Penlark\", created when it

@@ -4,6 +4,7 @@
 #include "common/services/core/RegistryUpdateRequest.h"
 #include "common/win/ScopedHandles.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -81,7 +82,7 @@ bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& tex
     const std::vector<uint8_t> payload = BuildRegistryUpdateRequest(
         isDword ? RegistryValueKind::Dword : RegistryValueKind::String, ToU16(valueName), ToU16(text), value);
     COPYDATASTRUCT packet;
-    packet.dwData = kRegistryWritePacketKind;
+    packet.dwData = wire::manager::PLCD_REGISTRY_WRITE;
     packet.cbData = static_cast<DWORD>(payload.size());
     packet.lpData = const_cast<uint8_t*>(payload.data());
     DWORD_PTR answer = 0;

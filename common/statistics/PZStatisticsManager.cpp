@@ -2,10 +2,10 @@
 
 #include "common/services/Log.h"
 #include "common/statistics/StatFile.h"
-#include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatFileRules.h"
 #include "common/statistics/core/StatisticRecord.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -22,9 +22,9 @@ PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> upl
                                          std::unique_ptr<StatisticsEnvironment> environment)
     : uploadClient_(std::move(uploadClient)), environment_(std::move(environment)) {
     // Top-level (FindWindow finds it), no style, never shown.
-    if (WindowBase::RegisterWindowClass(kStatisticsManagerClass)) {
+    if (WindowBase::RegisterWindowClass(wire::peer::kStatisticsManagerClass)) {
         const RECT nowhere = {0, 0, 0, 0};
-        window_.Create(kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
+        window_.Create(wire::peer::kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
     }
 }
 
@@ -42,7 +42,7 @@ bool PZStatisticsManager::StatisticsWindow::ProcessWindowMessage(HWND window, UI
 }
 
 LRESULT PZStatisticsManager::OnCopyData(const COPYDATASTRUCT* packet) {
-    if (packet == nullptr || packet->dwData != kStatisticRecordKind) return 0;
+    if (packet == nullptr || packet->dwData != wire::statistics::PLCD_STATISTIC) return 0;
     std::string record;
     if (ExtractStatisticRecord(packet->lpData, packet->cbData, record) == StatisticPacketStatus::TooLong) {
         LogMessage(LogWarning, LogStatistics, L"Dropped a statistic record of %u bytes!",

@@ -6,20 +6,20 @@
 #include "common/core/BoundaryGuard.h"
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
-#include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatisticRecord.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
 void AddStatistic(const wchar_t* eventText) {
     // A statistic is never worth disturbing the caller.
     GuardBoundary(false, [&] {
-        HWND manager = FindWindowW(kStatisticsManagerClass, nullptr);
+        HWND manager = FindWindowW(wire::peer::kStatisticsManagerClass, nullptr);
         if (manager == nullptr) return false;
         std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
         COPYDATASTRUCT packet;
-        packet.dwData = kStatisticRecordKind;
+        packet.dwData = wire::statistics::PLCD_STATISTIC;
         packet.cbData = static_cast<DWORD>(record.size() + 1);
         packet.lpData = &record[0];
         // A manager that is busy or hung must not freeze the sender, which may be someone else's

@@ -11,6 +11,7 @@
 
 #include "ViewerHarness.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "logger/LogFiles.h"
 #include "logger/LoggerWindow.h"
 #include "logger/ProcessNames.h"
@@ -72,7 +73,7 @@ std::vector<wchar_t> RecordUnits(const std::wstring& text) {
 
 LRESULT SendRecord(HWND window, const std::wstring& record) {
     const std::vector<wchar_t> units = RecordUnits(record);
-    return SendCopyData(window, LoggerWindow::kLogRecordKind, units.data(),
+    return SendCopyData(window, pl::wire::logger::PLCD_LOG_RECORD, units.data(),
                         static_cast<DWORD>(units.size() * sizeof(wchar_t)));
 }
 

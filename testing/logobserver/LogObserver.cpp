@@ -1,11 +1,11 @@
 #include "testing/logobserver/LogObserver.h"
 
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "testing/logobserver/CheckedLogRecord.h"
 
 namespace {
 
-const wchar_t kViewerClass[] = L"PLLOGGER";
 // Far above any record (512 message units and 40 for the other fields): larger packets are refused
 // without being copied.
 const DWORD kMaxPacketBytes = 64 * 1024;
@@ -53,12 +53,12 @@ DWORD WINAPI LogObserver::ThreadMain(void* param) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = &LogObserver::WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kViewerClass;
+    windowClass.lpszClassName = pl::wire::peer::kLoggerClass;
     RegisterClassW(&windowClass);  // fails harmlessly when an earlier observer registered it
 
     // A hidden top-level window: FindWindow finds it, message-only windows it would not.
-    HWND window = CreateWindowExW(0, kViewerClass, L"Log observer", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, self);
+    HWND window = CreateWindowExW(0, pl::wire::peer::kLoggerClass, L"Log observer", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, instance, self);
     self->window_ = window;
     SetEvent(self->ready_);
     if (window == nullptr) return 1;
@@ -94,7 +94,7 @@ LRESULT CALLBACK LogObserver::WindowProc(HWND window, UINT message, WPARAM wPara
 
 void LogObserver::Receive(WPARAM wParam, const COPYDATASTRUCT* packet) {
     pl::CheckedLogRecord fields;
-    const bool isRecord = packet->dwData == pl::kLogRecordPacketKind && packet->cbData <= kMaxPacketBytes &&
+    const bool isRecord = packet->dwData == pl::wire::logger::PLCD_LOG_RECORD && packet->cbData <= kMaxPacketBytes &&
                           pl::ReadCheckedLogRecord(packet->lpData, packet->cbData, fields);
     Lock hold(lock_);
     if (!isRecord) {
