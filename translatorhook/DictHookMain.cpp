@@ -11,6 +11,7 @@
 #include "common/framework/Guard.h"
 #include "common/services/Format.h"
 #include "common/services/Log.h"
+#include "common/wire/CopyDataSender.h"
 #include "common/wire/WireProtocol.h"
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/TextCapture.h"
@@ -75,13 +76,7 @@ void SendTranslateText(HWND reply, const std::wstring& text) {
                    static_cast<unsigned>(reinterpret_cast<UINT_PTR>(reply)));
         return;
     }
-    COPYDATASTRUCT packet;
-    packet.dwData = wire::manager::PLCD_TRANSLATE_TEXT;
-    packet.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    packet.lpData = const_cast<wchar_t*>(text.c_str());
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(reply, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                             kAnswerTimeoutMs, &answer)) {
+    if (!SendCopyDataString(reply, nullptr, wire::manager::PLCD_TRANSLATE_TEXT, text, kAnswerTimeoutMs).delivered) {
         LogMessage(LogError, LogHook, L"Failed to send the text to the translator with error %d",
                    static_cast<int>(GetLastError()));
     }

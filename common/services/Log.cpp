@@ -4,6 +4,7 @@
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
 #include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
@@ -27,13 +28,8 @@ bool LogMessageV(int severity, int category, const wchar_t* format, va_list args
 
     const std::u16string record = BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
                                                  CurrentUtcTime(), ToU16(message, length));
-    COPYDATASTRUCT packet;
-    packet.dwData = wire::logger::PLCD_LOG_RECORD;
-    packet.cbData = static_cast<DWORD>(LogRecordByteCount(record));
-    packet.lpData = const_cast<char16_t*>(record.c_str());
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &answer);
+    SendCopyData(viewer, nullptr, wire::logger::PLCD_LOG_RECORD, record.c_str(), LogRecordByteCount(record),
+                 kSendTimeoutMs);
     return true;
 }
 

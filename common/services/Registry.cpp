@@ -4,6 +4,7 @@
 #include "common/services/core/RegistryUpdateRequest.h"
 #include "common/win/ScopedHandles.h"
 #include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
@@ -81,13 +82,8 @@ bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& tex
     if (manager == nullptr) return false;
     const std::vector<uint8_t> payload = BuildRegistryUpdateRequest(
         isDword ? RegistryValueKind::Dword : RegistryValueKind::String, ToU16(valueName), ToU16(text), value);
-    COPYDATASTRUCT packet;
-    packet.dwData = wire::manager::PLCD_REGISTRY_WRITE;
-    packet.cbData = static_cast<DWORD>(payload.size());
-    packet.lpData = const_cast<uint8_t*>(payload.data());
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                        kBrokeredWriteTimeoutMs, &answer);
+    SendCopyData(manager, nullptr, wire::manager::PLCD_REGISTRY_WRITE, payload.data(), payload.size(),
+                 kBrokeredWriteTimeoutMs);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "common/services/Format.h"
 #include "common/statistics/core/StatisticRecord.h"
 #include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
@@ -17,17 +18,12 @@ void AddStatistic(const wchar_t* eventText) {
     GuardBoundary(false, [&] {
         HWND manager = FindWindowW(wire::peer::kStatisticsManagerClass, nullptr);
         if (manager == nullptr) return false;
-        std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
-        COPYDATASTRUCT packet;
-        packet.dwData = wire::statistics::PLCD_STATISTIC;
-        packet.cbData = static_cast<DWORD>(record.size() + 1);
-        packet.lpData = &record[0];
+        const std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
         // A manager that is busy or hung must not freeze the sender, which may be someone else's
         // application hosting the hook library: the record is given up after the timeout.
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                            kStatisticSendTimeoutMs, &answer);
-        return true;
+        return SendCopyData(manager, nullptr, wire::statistics::PLCD_STATISTIC, record.c_str(), record.size() + 1,
+                            kStatisticSendTimeoutMs)
+            .delivered;
     });
 }
 
