@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "common/core/BoundaryGuard.h"
+#include "common/services/MessageFilter.h"
 #include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 #include "logger/LogFiles.h"
@@ -35,16 +36,6 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 void ShellExecuteShower::Show(const std::wstring& path) {
     ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void AdmitCopyDataFromLowerIntegrity() {
-    typedef BOOL(WINAPI * ChangeFilterFn)(UINT, DWORD);
-    const DWORD kMessageFilterAdd = 1;  // MSGFLT_ADD
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    ChangeFilterFn change = user32 ? reinterpret_cast<ChangeFilterFn>(reinterpret_cast<void*>(
-                                         GetProcAddress(user32, "ChangeWindowMessageFilter")))
-                                   : nullptr;
-    if (change) change(WM_COPYDATA, kMessageFilterAdd);
 }
 
 LoggerWindow::LoggerWindow(HINSTANCE instance, CHtmlLogger& log, LogFileShower& shower)
@@ -82,7 +73,8 @@ bool LoggerWindow::InitInstance(int showCommand) {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
 
-    AdmitCopyDataFromLowerIntegrity();
+    // A browser in protected mode logs too.
+    AdmitMessagesFromLowerIntegrity({WM_COPYDATA});
     OpenHtmlLog(log_);  // without a log the records are still listed
     list_ = CreateLogListView(window_, nullptr);
     return true;

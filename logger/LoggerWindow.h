@@ -63,8 +63,4 @@ private:
 // window each message is addressed to. Returns the WM_QUIT code.
 int RunMessageLoop(HINSTANCE instance);
 
-// Lets processes of lower integrity send WM_COPYDATA to this one, where the system knows integrity
-// levels (Vista and later).
-void AdmitCopyDataFromLowerIntegrity();
-
 }  // namespace pl
