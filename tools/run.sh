@@ -40,11 +40,18 @@ if [ -z "$port" ]; then
   cat "$server_log" >&2
   exit 1
 fi
-printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\n' "$port" > "$install/settings.ini"
+# The stand-in is the web server too: the report of accepted corrections and the add-word request go
+# to the report's address.
+printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\nUserSelectionsReportUrl=http://127.0.0.1:%s/client_v2/client/acceptedcorrections.php\r\n' \
+  "$port" "$port" > "$install/settings.ini"
 
 pl_wine_up "$build"
 
 wine regsvr32 /s "$install/PLEngine.dll"
 echo "run: stand-in language server on 127.0.0.1:$port"
 echo "run: starting PLEnrichment.exe in Wine's virtual desktop on $DISPLAY"
-wine "$install/PLEnrichment.exe"
+status=0
+wine "$install/PLEnrichment.exe" || status=$?
+# The tray program ends with 1 after its orderly shutdown (0: another instance ran, or it did not start).
+if [ "$status" -eq 1 ]; then status=0; fi
+exit "$status"

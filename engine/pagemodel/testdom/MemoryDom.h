@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/core/TextConversion.h"
+#include "common/core/TextConversion.h"  // Utf8ToUtf16, Utf16ToUtf8 for the tests
 #include "engine/pagemodel/PageDom.h"
 
 namespace pl {
