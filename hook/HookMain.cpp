@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "common/framework/Guard.h"
+#include "common/win/WideText.h"
 #include "hook/HookProcess.h"
 #include "hook/KeyboardHook.h"
 #include "hook/core/HookRules.h"
@@ -14,7 +15,7 @@ namespace {
 bool IsShellProcess() {
     try {
         const std::wstring path = pl::LowerAscii(pl::ProcessExecutablePath());
-        return pl::hookrules::IsExplorerPath(std::u16string(path.begin(), path.end()));
+        return pl::hookrules::IsExplorerPath(pl::ToU16(path));
     } catch (...) {
         return false;  // out of memory this early: the hook procedure will find out the rest
     }

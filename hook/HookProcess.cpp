@@ -1,3 +1,4 @@
+#include "common/win/WideText.h"
 #include "hook/HookProcess.h"
 
 #include "common/core/ShortcutKeyName.h"
@@ -17,7 +18,6 @@ DWORD g_shortcutCode = 0;
 DWORD g_shortcutReadAt = 0;
 bool g_shortcutRead = false;
 
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void EnsureHookStarted() {
     g_state.started = true;
     g_state.exePath = ProcessExecutablePath();
     g_state.exeLower = LowerAscii(FileNamePart(g_state.exePath));
-    g_state.systemProgram = hookrules::IsSystemProgram(U16(g_state.exeLower));
+    g_state.systemProgram = hookrules::IsSystemProgram(ToU16(g_state.exeLower));
     if (g_state.systemProgram) return;
     g_state.isWinword = g_state.exeLower == L"winword.exe";
     g_state.isOutlook = g_state.exeLower == L"outlook.exe";

@@ -1,3 +1,4 @@
+#include "common/win/WideText.h"
 #include "hook/HotkeyCapture.h"
 
 #include "common/clipboard/ClipboardBackup.h"
@@ -57,7 +58,6 @@ UINT_PTR g_dictionaryTimer = 0;
 UINT_PTR g_restoreTimer = 0;
 int g_restoreTriesLeft = 0;
 
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 unsigned Hex(const void* value) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(value)); }
 const wchar_t* Flag(bool value) { return value ? L"true" : L"false"; }
 
@@ -370,7 +370,7 @@ void CaptureByCopy(HWND target, uint32_t mode) {
     if (ReadProductDword(L"DictKeyState", kShiftKeyState) == kShiftKeyState && GetKeyState(VK_SHIFT) < 0) {
         keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
     }
-    const hookrules::CopyPlan plan = hookrules::PlanCopy(U16(state.exeLower));
+    const hookrules::CopyPlan plan = hookrules::PlanCopy(ToU16(state.exeLower));
     for (int copy = 0; copy < plan.copiesAtStart; ++copy) {
         SendCtrlC();
         ++g_copy.outstandingKeyUps;
@@ -378,7 +378,7 @@ void CaptureByCopy(HWND target, uint32_t mode) {
     ArmWatchdog();
 }
 
-bool IsWordEditorFocus(HWND focus) { return hookrules::IsWordEditorClass(U16(ClassOf(focus))); }
+bool IsWordEditorFocus(HWND focus) { return hookrules::IsWordEditorClass(ToU16(ClassOf(focus))); }
 
 void LogFocusDebugInfo(const HookProcessState& state) {
     LogMessage(LogDebug, LogHook, L"[HookDebug] Focus window = %#x, focus thread = %#x, hook thread = %#x",
@@ -455,7 +455,7 @@ void StartHotkeyCapture(uint32_t mode) {
                        L"on the preview pane). Reverting to default text checking");
         }
     }
-    if (hookrules::IsInternetExplorerServerClass(U16(ClassOf(target)))) {
+    if (hookrules::IsInternetExplorerServerClass(ToU16(ClassOf(target)))) {
         CaptureFromHtml(target, mode);
         return;
     }
@@ -480,7 +480,7 @@ void OnCaptureCopyKeyUp() {
         return;
     }
     const int iteration = state.captureIteration;
-    const hookrules::CopyStep step = hookrules::JudgeCopyKeyUp(hookrules::PlanCopy(U16(state.exeLower)), iteration,
+    const hookrules::CopyStep step = hookrules::JudgeCopyKeyUp(hookrules::PlanCopy(ToU16(state.exeLower)), iteration,
                                                                text.empty());
     if (step.selectAllAndCopy) {
         SendSelectAllAndCopy();

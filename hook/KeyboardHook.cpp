@@ -1,3 +1,5 @@
+#include "common/win/ScopedHandles.h"
+#include "common/win/WideText.h"
 #include "hook/KeyboardHook.h"
 
 #include "common/framework/Guard.h"
@@ -26,7 +28,6 @@ const int kMaxDispatchedMessages = 1000;
 
 int g_workDepth = 0;
 
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 unsigned Hex(const void* value) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(value)); }
 
 std::wstring ClassOf(HWND window) {
@@ -41,11 +42,8 @@ bool BelongsToOtherBitness(HWND window) {
 #ifdef _WIN64
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-    if (!process) return false;
-    const bool wow64 = IsProcessWow64(process);
-    CloseHandle(process);
-    return wow64;
+    const ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+    return process && IsProcessWow64(process.Get());
 #else
     return IsWindowIn64BitProcess(window);
 #endif
@@ -160,7 +158,7 @@ bool IsProductWindow(HWND window) {
 }
 
 bool IsProcessApplicable(const std::wstring& exe) {
-    switch (hookrules::JudgeExecutable(U16(exe))) {
+    switch (hookrules::JudgeExecutable(ToU16(exe))) {
     case hookrules::NameVerdict::Never:
         return false;
     case hookrules::NameVerdict::AskMessengerMutex: {
@@ -175,7 +173,7 @@ bool IsProcessApplicable(const std::wstring& exe) {
         break;
     }
     const std::wstring foregroundClass = ClassOf(GetForegroundWindow());
-    if (hookrules::IsShellForegroundClass(U16(foregroundClass))) {
+    if (hookrules::IsShellForegroundClass(ToU16(foregroundClass))) {
         LogMessage(LogError, LogHook, L"Window class '%s' is not applicable", foregroundClass.c_str());
         return false;
     }

@@ -32,7 +32,7 @@ HWND g_window = nullptr;
 HWND g_edit = nullptr;
 HHOOK g_swallow = nullptr;
 
-void Record(const wchar_t* what) { LogMessage(LogDebug, LogUnknown, L"[hook target %s] %s", g_title.c_str(), what); }
+void Record(const wchar_t* what) { pl::LogMessage(pl::LogDebug, pl::LogUnknown, L"[hook target %s] %s", g_title.c_str(), what); }
 
 LRESULT CALLBACK SwallowCopyProc(int code, WPARAM key, LPARAM data) {
     if (code == HC_ACTION && key == 'C' && GetKeyState(VK_CONTROL) < 0) return 1;
