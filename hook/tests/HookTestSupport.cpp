@@ -18,9 +18,9 @@ struct EditSearch {
 };
 
 BOOL CALLBACK FindEdit(HWND window, LPARAM context) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (lstrcmpiW(name, L"Edit") != 0) return TRUE;
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpiW(name, L"Edit") != 0 && lstrcmpW(name, L"Internet Explorer_Server") != 0) return TRUE;
     reinterpret_cast<EditSearch*>(context)->edit = window;
     return FALSE;
 }

@@ -71,7 +71,9 @@ private:
     bool installed_ = false;
 };
 
-// pl_hook_target in a process of its own (started from path, by default the one beside the tests).
+// pl_hook_target in a process of its own (started from path, by default the one beside the tests). Its
+// control is the edit control, or in the Internet Explorer modes the document's window, whose text is
+// its markup.
 class Target {
 public:
     Target(const std::wstring& title, const std::wstring& mode, const std::wstring& program = std::wstring());

@@ -299,6 +299,53 @@ TEST_F(HookwireTest, TheUsersOwnCtrlCIsNeverTakenForACapture) {
     EXPECT_EQ(0, manager_.Queries());
 }
 
+// --- Internet Explorer documents -----------------------------------------------------------------------
+
+TEST_F(HookwireTest, TheSelectionOfAnInternetExplorerDocumentIsTakenFromTheDocument) {
+    // The page copies nothing: the text can only have come from the document.
+    Target target(L"hw-ie-select", L"ie-nocopy");
+    ASSERT_NO_FATAL_FAILURE(Start(target, L"<p>Teh cat ate a apple.</p>", 4, 7));
+    manager_.Answer(manager::kHotkeyCheck);
+    PressTriggerKey();
+    EXPECT_EQ(L"cat", CapturedText(target));
+    EXPECT_FALSE(HasRecord(target, L"Ctrl-C found"));
+    ExpectUserClipboard(target);
+}
+
+TEST_F(HookwireTest, WithNothingToCopyTheFirstParagraphOfTheDocumentIsSelectedAndTaken) {
+    Target target(L"hw-ie-paragraph", L"ie-nocopy");
+    ASSERT_NO_FATAL_FAILURE(Start(target, L"<p>First <b>bold</b> paragraph.</p><p>Second one.</p>", 0, 0));
+    manager_.Answer(manager::kHotkeyCheck);
+    PressTriggerKey();
+    EXPECT_EQ(L"First bold paragraph.", CapturedText(target));
+    DWORD start = 0, end = 0;
+    target.Selection(start, end);
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(21u, end) << "the paste replaces exactly the text that went to the editor";
+    ExpectUserClipboard(target);
+}
+
+// A selection over 3000 units is cut to its first paragraph, whole: its text runs before and after an
+// inline element and beyond the walk's 1024-unit steps are joined, and the selection covers all of it.
+TEST_F(HookwireTest, ALongDocumentSelectionIsCutToItsWholeFirstParagraph) {
+    Target target(L"hw-ie-long", L"ie-nocopy");
+    const std::wstring first = MakeText(1500), inline_ = L"inline", rest = MakeText(500);
+    const std::wstring markup =
+        L"<div>" + first + L"<b>" + inline_ + L"</b>" + rest + L"</div><p>" + MakeText(3000) + L"</p>";
+    ASSERT_NO_FATAL_FAILURE(Start(target, markup, 0, -1));
+    manager_.Answer(manager::kHotkeyCheck);
+    PressTriggerKey();
+    ObservedLogRecord record;
+    ASSERT_TRUE(WaitForRecord(target, L"Captured ", kDeadlineMs, &record));
+    const std::wstring expected = first + inline_ + rest;
+    EXPECT_EQ(0u, record.message.find(L"Captured " + std::to_wstring(expected.size()) + L" units")) << Narrow(record.message);
+    DWORD start = 0, end = 0;
+    target.Selection(start, end);
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(expected.size(), end);
+    ExpectUserClipboard(target);
+}
+
 // A manager window titled as the resident program's, on a thread of its own that stops answering as
 // soon as the trigger key's query comes (a hung resident program), until the object goes.
 class HungManager {
