@@ -157,7 +157,9 @@ bool IsProductWindow(HWND window) {
     return name == peer::kHtmlWindowClass || name == peer::kTranslatorClass;
 }
 
-bool IsProcessApplicable(const std::wstring& exe) {
+bool IsProcessApplicable(const std::wstring& exe) { return IsProcessApplicable(exe, GetForegroundWindow()); }
+
+bool IsProcessApplicable(const std::wstring& exe, HWND foreground) {
     switch (hookrules::JudgeExecutable(ToU16(exe))) {
     case hookrules::NameVerdict::Never:
         return false;
@@ -172,7 +174,7 @@ bool IsProcessApplicable(const std::wstring& exe) {
     case hookrules::NameVerdict::AskForegroundClass:
         break;
     }
-    const std::wstring foregroundClass = ClassOf(GetForegroundWindow());
+    const std::wstring foregroundClass = ClassOf(foreground);
     if (hookrules::IsShellForegroundClass(ToU16(foregroundClass))) {
         LogMessage(LogError, LogHook, L"Window class '%s' is not applicable", foregroundClass.c_str());
         return false;
@@ -182,9 +184,11 @@ bool IsProcessApplicable(const std::wstring& exe) {
 
 bool HandleHotKeyHookKey(UINT virtualKey, bool keyUp) {
     HookProcessState& state = HookProcess();
-    state.foreground = GetForegroundWindow();
     const std::wstring& exe = state.exeLower;
-    if (!IsProcessApplicable(exe)) {
+    // One of the system's own programs is never served: no need to ask for the foreground window (a call
+    // to the window server that every key would pay for).
+    state.foreground = state.systemProgram ? nullptr : GetForegroundWindow();
+    if (state.systemProgram || !IsProcessApplicable(exe, state.foreground)) {
         if (virtualKey == CachedShortcutKeyCode()) {
             LogMessage(LogWarning, LogHook, L"Hook is disabled for this process (%s)!", exe.c_str());
         }
@@ -215,7 +219,8 @@ bool HandleHotKeyHookKey(UINT virtualKey, bool keyUp) {
 
     HandleFloatButtonKey(virtualKey);
 
-    if (keyUp && GetKeyState(VK_CONTROL) < 0) {
+    // The key state is asked only for the two keys that need it: it is a call to the window server.
+    if (keyUp && (virtualKey == 'C' || virtualKey == 'V') && GetKeyState(VK_CONTROL) < 0) {
         // Unsigned: -1 (no capture pending) never matches, so the user's own Ctrl+C is never taken for one.
         if (virtualKey == 'C' && static_cast<unsigned>(state.captureIteration) <= 3u) OnCaptureCopyKeyUp();
         if (virtualKey == 'V') OnPasteKeyUp();

@@ -22,8 +22,10 @@ LRESULT CALLBACK HotKeyHookProc(int code, WPARAM virtualKey, LPARAM keyData);
 // The examination of one key whose focus window is served; true swallows the key.
 bool HandleHotKeyHookKey(UINT virtualKey, bool keyUp);
 
-// Whether the hook serves this process now (exe: the lower-cased executable name).
+// Whether the hook serves this process now (exe: the lower-cased executable name), with the foreground
+// window given or asked for.
 bool IsProcessApplicable(const std::wstring& exe);
+bool IsProcessApplicable(const std::wstring& exe, HWND foreground);
 // The window's root is one of the system's own windows ("Penlark class", "Penlark Tolvane class").
 bool IsProductWindow(HWND window);
 
