@@ -497,6 +497,52 @@ void OnCaptureCopyKeyUp() {
     ArmWatchdog();
 }
 
-void OnPasteKeyUp() {}
+namespace {
+
+bool g_pasteKeyUpPending = false;
+UINT_PTR g_pasteTimer = 0;
+
+void CALLBACK OnPasteTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    GuardCall(L"OnPasteTimer", 0, [&] {
+        KillTimer(nullptr, id);
+        if (id != g_pasteTimer) return 0;
+        g_pasteTimer = 0;
+        if (g_pasteKeyUpPending) {
+            LogMessage(LogWarning, LogHook, L"The paste's key-up did not come; the clipboard goes back");
+        }
+        g_pasteKeyUpPending = false;
+        RestoreUserClipboard();
+        return 0;
+    });
+}
+
+class HookPasteKeeper : public PasteClipboardKeeper {
+public:
+    ClipboardBackup& Backup() override { return g_backup; }
+    void PasteKeysSent() override {
+        g_pasteKeyUpPending = true;
+        StartTimerCell(g_pasteTimer, kCaptureWatchdogMs, &OnPasteTimer);
+    }
+    void PasteOver() override {
+        g_pasteKeyUpPending = false;
+        KillTimerCell(g_pasteTimer);
+        RestoreUserClipboard();
+    }
+};
+
+HookPasteKeeper g_pasteKeeper;
+
+}  // namespace
+
+PasteClipboardKeeper& HookPasteClipboardKeeper() { return g_pasteKeeper; }
+
+bool PasteKeyUpPending() { return g_pasteKeyUpPending; }
+
+void OnPasteKeyUp() {
+    if (!g_pasteKeyUpPending) return;
+    g_pasteKeyUpPending = false;
+    // The timer comes once the thread's queue holds nothing else: the paste's own messages are served.
+    StartTimerCell(g_pasteTimer, USER_TIMER_MINIMUM, &OnPasteTimer);
+}
 
 }  // namespace pl

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/textdoc/TextDocHandler.h"
+
 namespace pl {
 
 // Half a second more than the longest wait for the clipboard (500 ms): a copy whose key-up has not come
@@ -31,6 +33,12 @@ void StartHotkeyCapture(uint32_t mode);
 void OnCaptureCopyKeyUp();
 // A 'V' key-up with Ctrl down: a paste of ours may be complete.
 void OnPasteKeyUp();
+// A paste of ours waits for its 'V' key-up (the hook looks for it even while the editor is open).
+bool PasteKeyUpPending();
+// The process's hold on the user's clipboard while a result is pasted: the same backup as the capture's;
+// after keys it goes back once the hook has seen the paste's 'V' key-up (the application has taken the
+// paste by then), or after the watchdog's time when that key-up never comes.
+PasteClipboardKeeper& HookPasteClipboardKeeper();
 
 // The text of the focus window's Internet Explorer document: its selection; empty without one.
 std::wstring GetHtmlSelectionText(HWND target);

@@ -126,6 +126,8 @@ bool ExamineKey(WPARAM wParam, LPARAM keyData) {
         return false;
     }
     if (IsProductWindow(focus)) return false;
+    // A paste of ours goes into a window whose editor is still open.
+    if (keyUp && virtualKey == 'V' && PasteKeyUpPending()) OnPasteKeyUp();
     if (HookFocusWndObject::IsEditorOpenFor(focus)) return false;
     return HandleHotKeyHookKey(virtualKey, keyUp);
 }
