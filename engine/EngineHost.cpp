@@ -1,9 +1,13 @@
 #include "engine/EngineHost.h"
 
+#include <shellapi.h>
+
+#include "common/services/Notepad.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
 #include "common/statistics/StatisticsClient.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -19,18 +23,26 @@ int EngineHost::ShowMessageBox(HWND owner, const std::wstring& text, const std::
 }
 
 void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) {
-    ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
+    pl::ShowJScriptErrorBox(text.c_str(), caption.c_str());
 }
 
-void EngineHost::AddStatistic(const std::wstring& eventText) { ::AddStatistic(eventText.c_str()); }
+void EngineHost::AddStatistic(const std::wstring& eventText) { pl::AddStatistic(eventText.c_str()); }
 
-HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
+HWND EngineHost::FindResidentWindow() { return pl::FindResidentWindow(); }
 
-void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window); }
+void EngineHost::ActivateRootWindow(HWND window) { pl::ActivateRootWindow(window); }
 
-bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
+bool EngineHost::IsIEProtectedMode() { return pl::IsIEProtectedMode(); }
 
-bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+bool EngineHost::IsSingletonEditorEnabled() { return pl::IsSingletonEditorEnabled(); }
+
+HWND EngineHost::FindTrayWindow() { return FindWindowW(wire::peer::kTrayClass, wire::peer::kTrayTitle); }
+
+bool EngineHost::OpenTextInNotepad(const std::wstring& text) { return pl::OpenTextInNotepad(text); }
+
+int EngineHost::OpenInBrowser(const std::wstring& url) {
+    return static_cast<int>(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
+}
 
 EngineHost& CurrentEngineHost() { return g_host ? *g_host : g_defaultHost; }
 

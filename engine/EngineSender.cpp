@@ -40,6 +40,11 @@ CheckRequestSession::~CheckRequestSession() {
     if (requestStarted_) PostToResident(WM_PL_REQUEST_FINISHED);
 }
 
+ServerHttpClient& CheckRequestSession::AddWordClient() {
+    if (!addWordHttp_) addWordHttp_ = CreateServerHttpClient();
+    return *addWordHttp_;
+}
+
 void CheckRequestSession::SetClient(CServerRequestClient& client) {
     client_ = &client;
     const int number = client.GetCurrentProfileId();
@@ -170,7 +175,7 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
 bool PLEngineSender::EnsureProfiles() {
     // Asked again from inside the dialog's modal loop: the query under way answers for both.
     if (initializing_) return false;
-    cachedProfiles_ = LoadStoredProfiles();
+    cachedProfiles_ = LoadProfilesFromRegistry();
     if (!cachedProfiles_.empty()) {
         client_.SetProfiles(cachedProfiles_);
         return true;

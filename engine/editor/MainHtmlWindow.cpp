@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
 #include "common/framework/TypeLibDispatch.h"
 #include "common/html/JScriptFromCppInvoker.h"
@@ -12,8 +13,11 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireHandle.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
+#include "engine/editor/MainWndScriptExternal.h"
 #include "engine/pagemodel/ElementIds.h"
 #include "engine/pagemodel/EnrichmentList.h"
 #include "engine/pagemodel/PlainText.h"
@@ -26,15 +30,6 @@ const wchar_t kEditorCaption[] = L"Penlark Kestrow";
 const DWORD kEditorStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
 const DWORD kEditorExStyle = WS_EX_TOOLWINDOW;
 const UINT kTransparencyTimerMs = 10000;
-
-std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
-std::u16string ToU16(const std::wstring& text) { return ToU16(text.c_str(), text.size()); }
-std::u16string ToU16(BSTR text) { return text ? ToU16(text, SysStringLen(text)) : std::u16string(); }
-std::wstring ToWide(const std::u16string& text) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.c_str()), text.size());
-}
 
 // A text area stand-in for a page without one: walks over it find nothing.
 class EmptyElement : public PageNode {
@@ -66,11 +61,6 @@ BYTE HiddenAlpha() {
     return debugEditor ? 127 : 0;
 }
 
-EditorExternalFactory& ExternalFactory() {
-    static EditorExternalFactory factory;
-    return factory;
-}
-
 HRESULT CopyText(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
@@ -82,12 +72,6 @@ std::wstring WordElementIdOrEmpty(ULONG wordId) {
 }
 
 }  // namespace
-
-EditorExternalFactory SetEditorExternalFactory(EditorExternalFactory factory) {
-    EditorExternalFactory previous = ExternalFactory();
-    ExternalFactory() = std::move(factory);
-    return previous;
-}
 
 MainHtmlWindow::MainHtmlWindow() : model_(this) {
     SetName(L"MainHtml");
@@ -150,8 +134,8 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
             return E_UNEXPECTED;
         }
         DestroyEditorWindow();
-        notify_ = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hNotifyWnd)));
-        const HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hParentWnd)));
+        notify_ = HandleFromWire(hNotifyWnd);
+        const HWND parent = HandleFromWire(hParentWnd);
         if (!pageFolder_.empty()) SetHtmlFolder(pageFolder_);
         LoadWindowRect(rect_);
         const int width = rect_.right - rect_.left;
@@ -163,13 +147,20 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
                        GetLastError());
             return E_FAIL;
         }
-        if (hCreatedWnd) *hCreatedWnd = static_cast<INT64>(reinterpret_cast<INT_PTR>(window));
+        if (hCreatedWnd) *hCreatedWnd = HandleToWire(window);
         TrimSystemMenu();
         SetWindowTextW(window, kEditorCaption);
         CreateBrowserControl();
         InstallSecurityManager();
-        if (ExternalFactory()) external_ = ExternalFactory()(*this);
-        if (external_) SetExternalDispatch(external_.Get());
+        MainWndScriptExternal* external = nullptr;
+        if (SUCCEEDED(CreateComInstance<MainWndScriptExternal>(IID_IMainWndScriptExternal,
+                                                                reinterpret_cast<void**>(&external)))) {
+            external_ = ComPtr<MainWndScriptExternal>::Adopt(external);
+            external_->Attach(notify_, window, this);
+            SetExternalDispatch(external_.Get());
+        } else {
+            LogMessage(LogError, LogGui, L"[%s] The page's window.external could not be made", Name().c_str());
+        }
         AdviseBrowserEvents(true);
         creationTime_ = time(nullptr);
         return SetHtml(page);
@@ -182,7 +173,7 @@ STDMETHODIMP MainHtmlWindow::CreateHidden(INT64 hParentWnd, INT64 hNotifyWnd, IN
 }
 
 STDMETHODIMP MainHtmlWindow::SetOwnerWindow(INT64 owner) {
-    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, static_cast<LONG_PTR>(static_cast<LONG>(owner)));
+    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(HandleFromWire(owner)));
     return S_OK;
 }
 
@@ -226,6 +217,30 @@ void MainHtmlWindow::ApplyTransparency(BYTE alpha) { SetWindowOpacity(alpha, has
 void MainHtmlWindow::SetColourKey(COLORREF key) {
     colourKey_ = key;
     hasColourKey_ = true;
+}
+
+void MainHtmlWindow::ApplyColourKey(COLORREF key) {
+    if (const HWND window = Handle()) {
+        if (CurrentEngineHost().IsSingletonEditorEnabled()) {
+            SetLayeredWindowAttributes(window, key, currentAlpha_, LWA_ALPHA | LWA_COLORKEY);
+        } else {
+            SetLayeredWindowAttributes(window, key, 0, LWA_COLORKEY);
+        }
+    }
+    SetColourKey(key);
+}
+
+int32_t MainHtmlWindow::ElementNumber(const char16_t* prefix, const std::u16string& id) {
+    return StringIdToNumberHelper(prefix, id, false, this);
+}
+
+HRESULT MainHtmlWindow::CopyOptions(OptionList list, SAFEARRAY** options) {
+    if (!options) return E_POINTER;
+    *options = nullptr;
+    SafeArray& stored = list == kGrammarOptions ? grammar_ : list == kSpellingOptions ? spelling_ : thesaurus_;
+    if (stored.IsNull()) stored = SafeArray::CreateVector(VT_VARIANT, 0);
+    if (stored.IsNull()) return E_OUTOFMEMORY;
+    return stored.CopyTo(options);
 }
 
 void MainHtmlWindow::OnTimer() {
@@ -277,6 +292,7 @@ void MainHtmlWindow::OnClose() {
 void MainHtmlWindow::DestroyEditorWindow() {
     if (external_) {
         SetExternalDispatch(nullptr);
+        external_->Detach();  // the page may still hold it; it must reach this window no more
         external_ = nullptr;
     }
     if (Handle()) KillTimer(Handle(), kEditorTransparencyTimer);
@@ -503,7 +519,7 @@ STDMETHODIMP MainHtmlWindow::InitializeText(BSTR plainText) {
     // Every text starts rejected and unsaved, also in an editor kept from an earlier, saved text.
     outcome_ = 2;
     saved_ = false;
-    const std::u16string text = model_.InitializeText(ToU16(plainText));
+    const std::u16string text = model_.InitializeText(ToU16(BstrText(plainText)));
     CallJScriptWithString(L"OnInitText", ToWide(text));
     return S_OK;
 }
@@ -534,7 +550,8 @@ STDMETHODIMP MainHtmlWindow::AssignIdToWord(BSTR word, INT wordId, INT startPosi
     }
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(word), wordId, startPosition);
+    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(BstrText(word)), wordId,
+                                                    startPosition);
     CallPageWithMark(L"OnAssignIdToWord", mark, false);
     return S_OK;
 }
@@ -554,8 +571,8 @@ STDMETHODIMP MainHtmlWindow::CheckTextDone(INT errNumber, INT numOfPhrases) {
 STDMETHODIMP MainHtmlWindow::HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark =
-        model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId, phraseColor, startPosition);
+    const PageMarkCall mark = model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     CallPageWithMark(L"OnHighlightPhrase", mark, true);
     return S_OK;
 }
@@ -569,8 +586,8 @@ STDMETHODIMP MainHtmlWindow::HighlightPhrasesDone() {
 STDMETHODIMP MainHtmlWindow::UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId,
-                                                     phraseColor, startPosition);
+    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     // The page reads this text as markup, as it does for HighlightPhrase: the phrase's text must reach it
     // encoded here too.
     mark.text = HtmlEncode(mark.text);
@@ -662,7 +679,7 @@ void MainHtmlWindow::CachePositions() {
     GetPlAreaTextHelper(text.Out());
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    std::u16string pageText = ToU16(text.Get());
+    std::u16string pageText = ToU16(text.ToString());
     model_.CachePositions(area ? area : EmptyTextArea(), text.IsNull() ? nullptr : &pageText);
 }
 
@@ -712,7 +729,7 @@ STDMETHODIMP MainHtmlWindow::GetPhraseMarginText(ULONG, LONG, BSTR* text) {
 }
 
 STDMETHODIMP MainHtmlWindow::SetPhraseMarginText(ULONG phraseId, LONG isLeading, BSTR text) {
-    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(text));
+    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(BstrText(text)));
     Variant id(ToWide(MakePhraseElementId(phraseId))), leading(static_cast<LONG>(isLeading)), value(text ? text : L"");
     return CallPageReportingFailure(L"SetPhraseMarginText", {id.Get(), leading.Get(), value.Get()});
 }

@@ -80,6 +80,7 @@ std::wstring CheckAnswer() {
 class AnsweringClient : public ServerHttpClient, private WindowBase {
 public:
     static int requests;
+    static int sideRequests;
 
     AnsweringClient() {
         RegisterWindowClass(L"PLEditorTranscriptTransport");
@@ -98,6 +99,10 @@ public:
         response_ = CheckAnswer();
         PostMessageW(Handle(), kDoneMessage, ++generation_, 0);
         return true;
+    }
+    bool GetAsync(const std::wstring&, void*, DoneCallback) override {
+        ++sideRequests;
+        return true;  // never answered: nobody waits for a side request's answer
     }
     bool Post(const std::wstring&, const std::string&) override {
         ++requests;
@@ -134,6 +139,7 @@ private:
 };
 
 int AnsweringClient::requests = 0;
+int AnsweringClient::sideRequests = 0;
 
 // The engine makes its editors here: the real editor window, on the test's page folder.
 std::wstring g_pageFolder;
@@ -195,7 +201,7 @@ protected:
         DestroyWindow(parent_);
         DeleteFileW(SettingsPath().c_str());
         DeleteRegistryTree(HKEY_CURRENT_USER, kProfilesKey);
-        ::DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, kUserIdValue);
+        DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, kUserIdValue);
     }
 
     bool Called(const std::wstring& name) { return CountCalls(name) > 0; }
