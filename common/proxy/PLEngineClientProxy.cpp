@@ -6,6 +6,7 @@
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
+#include "common/win/WideText.h"
 #include "common/wire/CopyDataSender.h"
 #include "common/wire/ReceivedPacket.h"
 #include "common/wire/WireHandle.h"
@@ -19,8 +20,6 @@ using namespace wire;
 
 unsigned Hex(HWND window) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)); }
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string Utf16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 // A check's answer: 1 taken, E_ABORT refused; anything else (0 from a server without an engine, a
 // value nobody sends) is a failure, never a success.
@@ -120,7 +119,7 @@ HRESULT PLEngineClientProxy::SendCheck(HWND server, const std::wstring& text) {
     }
     pendingWords_.clear();
     if (listener_) listener_->EnumerateWords(&PLEngineClientProxy::AddWordEntry, this);
-    const PacketWriter packet = BuildCheckTextPacket(Utf16(text), pendingWords_);
+    const PacketWriter packet = BuildCheckTextPacket(ToU16(text), pendingWords_);
     pendingWords_.clear();
     const CopyDataReply reply = SendCopyData(server, Window(), proxy::PLCD_PROXY_CHECK_TEXT, packet, kServerSendTimeoutMs);
     if (!reply.delivered) return E_FAIL;
@@ -133,7 +132,7 @@ int PLEngineClientProxy::AddWordEntry(const wchar_t* wordText, int startPosition
     ProxyWordEntry entry;
     entry.startPosition = startPosition;
     entry.wordId = 0;
-    if (wordText) entry.text = Utf16(wordText);
+    if (wordText) entry.text = ToU16(wordText);
     self->pendingWords_.push_back(entry);
     return 1;
 }
@@ -165,8 +164,8 @@ HRESULT PLEngineClientProxy::OpenDictionaryWindow(const std::wstring& word, cons
     const HWND server = FindServer();
     if (!server || !CreateClientWindow()) return E_FAIL;
     OpenDictionaryRequest request;
-    request.word = Utf16(word);
-    request.translation = Utf16(translation);
+    request.word = ToU16(word);
+    request.translation = ToU16(translation);
     request.parentWindow = HandleToWire(parent);
     const CopyDataReply reply = SendCopyData(server, Window(), proxy::PLCD_PROXY_OPEN_DICTIONARY,
                                              BuildOpenDictionaryPacket(request), kServerSendTimeoutMs);
@@ -278,28 +277,28 @@ LRESULT PLEngineClientProxy::OnCopyData(HWND sender, const COPYDATASTRUCT* data)
         if (!listener_ || !ReadAssignedWordsPacket(bytes, size, words)) return 0;
         // The owner may let go of its listener from inside a call.
         for (const ProxyWordEntry& word : words) {
-            if (listener_) listener_->AssignIdToWord(Wide(word.text).c_str(), word.wordId, word.startPosition);
+            if (listener_) listener_->AssignIdToWord(ToWide(word.text).c_str(), word.wordId, word.startPosition);
         }
         if (listener_) listener_->AssignIdToWordsDone();
         return kProxyAccepted;
     }
     case proxy::PLCD_PROXY_SET_TEXT:
         if (!listener_ || !ReadStringPacket(bytes, size, text)) return 0;
-        listener_->SetText(Wide(text).c_str());
+        listener_->SetText(ToWide(text).c_str());
         return kProxyAccepted;
     case proxy::PLCD_PROXY_EDITOR_TEXT:
         if (!ReadStringPacket(bytes, size, text)) return 0;
-        editorText_ = Wide(text);
+        editorText_ = ToWide(text);
         editorTextArrived_ = true;
         return kProxyAccepted;
     case proxy::PLCD_PROXY_WORD_TEXT:
         if (!ReadStringPacket(bytes, size, text)) return 0;
-        wordText_ = Wide(text);
+        wordText_ = ToWide(text);
         wordTextArrived_ = true;
         return kProxyAccepted;
     case proxy::PLCD_PROXY_INTER_WORDS_TEXT:
         if (!ReadStringPacket(bytes, size, text)) return 0;
-        interWordsText_ = Wide(text);
+        interWordsText_ = ToWide(text);
         interWordsTextArrived_ = true;
         return kProxyAccepted;
     default:

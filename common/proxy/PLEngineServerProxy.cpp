@@ -8,6 +8,7 @@
 #include "common/proxy/ProxyAnswers.h"
 #include "common/services/Log.h"
 #include "common/services/WindowUtils.h"
+#include "common/win/WideText.h"
 #include "common/wire/CopyDataSender.h"
 #include "common/wire/ReceivedPacket.h"
 #include "common/wire/WireHandle.h"
@@ -28,10 +29,6 @@ PLEngineServerProxy::EngineCreator g_engineCreator = nullptr;
 
 unsigned Hex(HWND window) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)); }
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string Utf16(const wchar_t* text) {
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
-}
 
 HRESULT CreateSystemEngine(IEnrichment** engine) {
     ComPtr<IUnknown> object;
@@ -253,7 +250,7 @@ LRESULT PLEngineServerProxy::OnCheckEmptyText() {
 }
 
 LRESULT PLEngineServerProxy::Check(const std::u16string& text) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = ToWide(text);
     LogMessage(LogDebug, LogLogic, L"OnCopyData: Calling  Enrichment->CheckText with notify window %#x, parent %#x, '%s'",
                Hex(clientWnd_), Hex(clientParentWnd_), wide.c_str());
     Bstr value(wide.c_str());
@@ -276,7 +273,7 @@ LRESULT PLEngineServerProxy::OnOpenDictionary(const CopyDataPacket& packet) {
     if (!ReadOpenDictionaryPacket(packet.ReceivedBytes().data(), packet.ReceivedSize(), request)) return 0;
     HWND parent = HandleFromWire(request.parentWindow);
     if (parent && !IsWindow(parent)) parent = nullptr;
-    const std::wstring word = Wide(request.word), translation = Wide(request.translation);
+    const std::wstring word = ToWide(request.word), translation = ToWide(request.translation);
     LogMessage(LogDebug, LogLogic,
                L"OnCopyData: Calling  Enrichment->OpenDictionaryWindow with word '%s' and translation length %d",
                word.c_str(), static_cast<int>(translation.size()));
@@ -359,7 +356,7 @@ LRESULT PLEngineServerProxy::SendMessageToClient(UINT message, WPARAM wParam, LP
 int PLEngineServerProxy::EnumerateWords(EnumerateWordsCallback callback, void* user) {
     if (!callback) return 1;
     for (const ProxyWordEntry& word : receivedWords_) {
-        const std::wstring text = Wide(word.text);
+        const std::wstring text = ToWide(word.text);
         if (!callback(text.c_str(), word.startPosition, user)) return 0;
     }
     receivedWords_.clear();
@@ -374,7 +371,7 @@ void PLEngineServerProxy::AssignIdToWord(const wchar_t* wordText, int wordId, in
     ProxyWordEntry entry;
     entry.startPosition = startPosition;
     entry.wordId = wordId;
-    entry.text = Utf16(wordText);
+    entry.text = ToU16(wordText);
     assignedWords_.push_back(entry);
 }
 

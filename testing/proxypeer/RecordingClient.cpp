@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/win/WideText.h"
 #include "common/wire/CopyDataSender.h"
 #include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
@@ -11,13 +12,12 @@ namespace pltest {
 namespace {
 
 using namespace pl::wire;
+using pl::ToU16;
+using pl::ToWide;
 
 const wchar_t kNotifyClass[] = L"PLTestRecordingClientNotify";
 const wchar_t kForgerClass[] = L"PLTestRecordingClientForger";
 
-std::u16string Utf16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-std::u16string Utf16(const wchar_t* text) { return text ? Utf16(std::wstring(text)) : std::u16string(); }
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 bool IsOutcomeMessage(UINT message) {
     switch (message) {
@@ -83,10 +83,10 @@ HRESULT RecordingClient::Execute(const ClientCommand& command) {
     case ClientCommandKind::CheckText:
         words_ = command.words;
         proxy_.SetListener(this);
-        return proxy_.CheckText(pl::HandleFromWire(command.window), notify_.Handle(), Wide(command.text));
+        return proxy_.CheckText(pl::HandleFromWire(command.window), notify_.Handle(), ToWide(command.text));
     case ClientCommandKind::SendCheckText:
         words_ = command.words;
-        return proxy_.SendCheckText(Wide(command.text));
+        return proxy_.SendCheckText(ToWide(command.text));
     case ClientCommandKind::CloseEditor:
         proxy_.CloseEditor();
         return S_OK;
@@ -104,7 +104,7 @@ HRESULT RecordingClient::Execute(const ClientCommand& command) {
     case ClientCommandKind::CacheEditorText:
         return proxy_.CacheEditorText();
     case ClientCommandKind::OpenDictionary:
-        return proxy_.OpenDictionaryWindow(Wide(command.text), Wide(command.text2), pl::HandleFromWire(command.window));
+        return proxy_.OpenDictionaryWindow(ToWide(command.text), ToWide(command.text2), pl::HandleFromWire(command.window));
     case ClientCommandKind::ClearListener:
         proxy_.SetListener(nullptr);
         return S_OK;
@@ -119,7 +119,7 @@ HRESULT RecordingClient::Execute(const ClientCommand& command) {
         PostQuitMessage(0);
         return S_OK;
     }
-    Emit(ClientEventType::Result, hr, updated, 0, Utf16(text));
+    Emit(ClientEventType::Result, hr, updated, 0, ToU16(text));
     return hr;
 }
 
@@ -144,7 +144,7 @@ HRESULT RecordingClient::RoundTrips(uint32_t count) {
         QueryPerformanceCounter(&end);
         const long long micros = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
         if (!samples.empty()) samples += u' ';
-        samples += Utf16(std::to_wstring(micros));
+        samples += ToU16(std::to_wstring(micros));
     }
     Emit(ClientEventType::Samples, count, 0, 0, samples);
     return hr;
@@ -158,7 +158,7 @@ int RecordingClient::EnumerateWords(pl::EnumerateWordsCallback callback, void* u
     int result = 1;
     for (const pl::ProxyWordEntry& word : words_) {
         ++handed;
-        if (!callback(Wide(word.text).c_str(), word.startPosition, user)) {
+        if (!callback(ToWide(word.text).c_str(), word.startPosition, user)) {
             result = 0;
             break;
         }
@@ -167,16 +167,16 @@ int RecordingClient::EnumerateWords(pl::EnumerateWordsCallback callback, void* u
     return result;
 }
 
-void RecordingClient::SetText(const wchar_t* text) { Emit(ClientEventType::SetText, 0, 0, 0, Utf16(text)); }
+void RecordingClient::SetText(const wchar_t* text) { Emit(ClientEventType::SetText, 0, 0, 0, ToU16(text)); }
 
 void RecordingClient::AssignIdToWord(const wchar_t* wordText, int wordId, int startPosition) {
-    Emit(ClientEventType::AssignIdToWord, wordId, startPosition, 0, Utf16(wordText));
+    Emit(ClientEventType::AssignIdToWord, wordId, startPosition, 0, ToU16(wordText));
 }
 
 void RecordingClient::AssignIdToWordsDone() { Emit(ClientEventType::AssignIdToWordsDone); }
 
 void RecordingClient::HighlightPhrase(const wchar_t* phraseText, int phraseId, int, int startPosition) {
-    Emit(ClientEventType::HighlightPhrase, phraseId, startPosition, 0, Utf16(phraseText));
+    Emit(ClientEventType::HighlightPhrase, phraseId, startPosition, 0, ToU16(phraseText));
 }
 
 void RecordingClient::HighlightPhrasesDone() { Emit(ClientEventType::HighlightPhrasesDone); }
@@ -197,7 +197,7 @@ bool RecordingClient::NotifyRecorder::ProcessWindowMessage(HWND window, UINT mes
         // As an application takes the result: the editor's text, read during the message.
         std::wstring text;
         const HRESULT hr = owner_.proxy_.GetEditorText(text);
-        owner_.Emit(ClientEventType::AppliedText, hr, 0, 0, Utf16(text));
+        owner_.Emit(ClientEventType::AppliedText, hr, 0, 0, ToU16(text));
     }
     return true;
 }

@@ -113,7 +113,7 @@ TEST_F(ProxyProtocolTest, WithTheSingletonOffTheClientsOwnServerAndEngineServeIt
 
 TEST_F(ProxyProtocolTest, UseSingletonPlEditorChoosesTheServer) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                              &key, nullptr));
     RegCloseKey(key);
     struct Case {
@@ -128,12 +128,12 @@ TEST_F(ProxyProtocolTest, UseSingletonPlEditorChoosesTheServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.singleton ? "singleton" : "embedded");
-        DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, L"UseSingletonPlEditor");
-        if (c.type == REG_DWORD) StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, L"UseSingletonPlEditor", c.value);
+        pl::DeleteRegistryValue(HKEY_CURRENT_USER, pl::kProductKey, L"UseSingletonPlEditor");
+        if (c.type == REG_DWORD) pl::StoreRegistryDword(HKEY_CURRENT_USER, pl::kProductKey, L"UseSingletonPlEditor", c.value);
         pl::PLEngineClientProxy proxy;
         EXPECT_EQ(c.singleton, proxy.UsesSingleton());
     }
-    DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, L"UseSingletonPlEditor");
+    pl::DeleteRegistryValue(HKEY_CURRENT_USER, pl::kProductKey, L"UseSingletonPlEditor");
 }
 
 TEST_F(ProxyProtocolTest, TheResidentProgramsOwnClientUsesTheResidentServerWithoutAServerNoRequestSucceeds) {

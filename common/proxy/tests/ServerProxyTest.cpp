@@ -37,7 +37,7 @@ class ServerProxyTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
     void TearDown() override {
-        pl::DeleteRegistryTree(HKEY_CURRENT_USER, kProductKey);
+        pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey);
         CoUninitialize();
     }
 
@@ -52,12 +52,12 @@ protected:
     void PrepareRequests(pltest::TestProgramFolder& folder, const pltest::LanguageServerOnHttp& server) {
         ASSERT_TRUE(folder.WriteSettings(L"http://127.0.0.1", server.Port()));
         HKEY profiles = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kProfilesKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProfilesKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                                                  nullptr, &profiles, nullptr));
         const DWORD general = 998;
         RegSetValueExW(profiles, L"General", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&general), sizeof general);
         RegCloseKey(profiles);
-        StoreRegistryString(HKEY_CURRENT_USER, kProductKey, kUserIdValue, L"U-7");
+        pl::StoreRegistryString(HKEY_CURRENT_USER, pl::kProductKey, pl::kUserIdValue, L"U-7");
     }
 };
 
