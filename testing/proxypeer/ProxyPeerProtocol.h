@@ -58,7 +58,8 @@ enum class ClientCommandKind : uint32_t {
     ClearListener,
     DestroyClientWindow,   // the application's window goes without a word to the server
     ForgedCheckText,       // a check packet sent from another window of the peer than its client's
-    RoundTrips,            // a: how many GetEditorText round trips; the times come back as Samples
+    RoundTrips,            // a: how many round trips, b: 0 GetEditorText, 1 a whole check (connect, the text
+                           // with two words, their ids back, the close); the times come back as Samples
     Quit,
 };
 

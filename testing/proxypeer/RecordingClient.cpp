@@ -72,7 +72,7 @@ void RecordingClient::Emit(ClientEventType type, int64_t a, int64_t b, int64_t c
     event.b = b;
     event.c = c;
     event.text = text;
-    if (sink_) sink_(event);
+    if (sink_ && !muted_) sink_(event);
 }
 
 HRESULT RecordingClient::Execute(const ClientCommand& command) {
@@ -114,7 +114,7 @@ HRESULT RecordingClient::Execute(const ClientCommand& command) {
     case ClientCommandKind::ForgedCheckText:
         return ForgedCheckText(command);
     case ClientCommandKind::RoundTrips:
-        return RoundTrips(command.a);
+        return RoundTrips(command.a, command.b != 0);
     case ClientCommandKind::Quit:
         PostQuitMessage(0);
         return S_OK;
@@ -132,20 +132,29 @@ HRESULT RecordingClient::ForgedCheckText(const ClientCommand& command) {
     return reply.result == 1 ? S_OK : E_ACCESSDENIED;
 }
 
-HRESULT RecordingClient::RoundTrips(uint32_t count) {
+HRESULT RecordingClient::RoundTrips(uint32_t count, bool wholeChecks) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     std::u16string samples;
     HRESULT hr = S_OK;
+    words_ = {{0, 0, u"Hi"}, {3, 0, u"you"}};
+    proxy_.SetListener(this);
+    muted_ = true;
     for (uint32_t i = 0; i < count && SUCCEEDED(hr); ++i) {
         std::wstring text;
         QueryPerformanceCounter(&start);
-        hr = proxy_.GetEditorText(text);
+        if (wholeChecks) {
+            hr = proxy_.CheckText(nullptr, notify_.Handle(), L"Hi you");
+            proxy_.CloseEditor();
+        } else {
+            hr = proxy_.GetEditorText(text);
+        }
         QueryPerformanceCounter(&end);
         const long long micros = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
         if (!samples.empty()) samples += u' ';
         samples += ToU16(std::to_wstring(micros));
     }
+    muted_ = false;
     Emit(ClientEventType::Samples, count, 0, 0, samples);
     return hr;
 }

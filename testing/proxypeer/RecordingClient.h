@@ -54,7 +54,7 @@ private:
 
     void Emit(ClientEventType type, int64_t a = 0, int64_t b = 0, int64_t c = 0, const std::u16string& text = u"");
     HRESULT ForgedCheckText(const ClientCommand& command);
-    HRESULT RoundTrips(uint32_t count);
+    HRESULT RoundTrips(uint32_t count, bool wholeChecks);
 
     // Tells a sent message from a posted one at the notify window, also for sends from this thread
     // (for which InSendMessage answers false): the thread's WH_CALLWNDPROC hook sees every send.
@@ -66,6 +66,7 @@ private:
     NotifyRecorder notify_{*this};
     pl::WindowBase forger_;
     std::vector<pl::ProxyWordEntry> words_;  // what EnumerateWords hands out
+    bool muted_ = false;                     // a benchmark's own events are not reported
 };
 
 }  // namespace pltest
