@@ -412,6 +412,13 @@ TEST_P(MailboxTest, TheSmallMessagesAnswerAsTheTableSays) {
     EXPECT_EQ(target_, manager_->FloatingButtonWindow());
     EXPECT_EQ(1, Send(manager::WM_PL_CARET_POSITION, 0, MAKELPARAM(10, 20)));
     EXPECT_EQ(1, Send(manager::WM_PL_HOOKED_PROCESS, GetCurrentProcessId(), 1));
+    EXPECT_EQ(1, Send(manager::WM_PL_MOUSE_HOOKED_PROCESS, GetCurrentProcessId(), 1));
+    EXPECT_EQ(1, Send(manager::WM_PL_FB_TARGET_WND, static_cast<WPARAM>(pl::HandleToWire(target_)),
+                      static_cast<LPARAM>(pl::HandleToWire(target_))));
+    EXPECT_EQ(1, Send(engine::WM_PL_REQUEST_STARTED));
+    EXPECT_EQ(1, Send(engine::WM_PL_REQUEST_FINISHED));
+    EXPECT_EQ(0, Send(engine::WM_PL_EDITOR_STARTED));
+    EXPECT_EQ(0, Send(engine::WM_PL_EDITOR_FINISHED));
     // A click on the notifier whose window is gone starts nothing.
     EXPECT_EQ(0, Send(manager::WM_PL_NOTIFIER_CLICKED, 1));
     EXPECT_EQ(1, Send(manager::WM_PL_NOTIFIER_MOUSE_OVER));
@@ -420,6 +427,50 @@ TEST_P(MailboxTest, TheSmallMessagesAnswerAsTheTableSays) {
     EXPECT_EQ(0, Send(manager::WM_PL_TRANSLATE_TEXT_READY));
     EXPECT_EQ(0, Send(manager::WM_PL_CANT_READ_TARGET_TEXT));
     EXPECT_EQ(0, Send(manager::WM_PL_QUERY_HOTKEY_MODE));
+    EXPECT_EQ(0, Send(manager::WM_PL_SWITCH_HOOK_BITNESS, 0, 0));
+    EXPECT_EQ(1, Send(manager::WM_PL_SETTINGS_CHANGED));
+    // The sample text, asked for by the editor's page and at the first use's first load.
+    EXPECT_EQ(1, Send(engine::WM_PL_OPEN_SAMPLE_TEXT));
+    EXPECT_EQ(1, Send(engine::WM_PL_EDITOR_LOADED));
+    EXPECT_EQ(std::vector<std::wstring>({L"ShowPLWindow(!@#SHOW_SAMPLE_TEXT!@#)", L"ShowPLWindow(!@#SHOW_SAMPLE_TEXT!@#)"}),
+              editor_.calls);
+}
+
+// Reads the text-too-long box, has a peer report once more while the box is up, then presses OK.
+struct TooLongBoxWatch {
+    std::wstring peer;
+    std::wstring text;
+    DWORD secondAnswer = 0;
+    bool pressed = false;
+};
+
+DWORD WINAPI WatchTooLongBox(void* context) {
+    auto* watch = static_cast<TooLongBoxWatch*>(context);
+    const HWND box = pltest::FindDialogByCaption(L"Penlark", 15000);
+    if (!box) return 0;
+    watch->text = pltest::ReadDialogText(box);
+    // The second report is handled while the box is up (a second box would hold the peer's send).
+    pltest::ChildProcess second;
+    if (second.Start(watch->peer, L"send " + std::to_wstring(manager::WM_PL_TEXT_TOO_LONG) + L" 0 3000")) {
+        second.WaitForExit(20000, &watch->secondAnswer);
+    }
+    watch->pressed = pltest::PressDialogButton(box, IDOK);
+    return 0;
+}
+
+TEST_P(MailboxTest, TheTextTooLongBoxShowsOnceWhileItIsUp) {
+    TooLongBoxWatch watch;
+    watch.peer = (GetParam() == 64 ? pltest::Win64BinFolder() : pltest::TestBinFolder()) + L"pl_mailbox_peer.exe";
+    const HANDLE watcher = CreateThread(nullptr, 0, &WatchTooLongBox, &watch, 0, nullptr);
+    // As the hook does: posted, with the focus window and the limit.
+    EXPECT_EQ(0, Peer(L"post " + std::to_wstring(manager::WM_PL_TEXT_TOO_LONG) + L" " + Decimal(target_) + L" 3000"));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return WaitForSingleObject(watcher, 0) == WAIT_OBJECT_0; }, 30000));
+    CloseHandle(watcher);
+    EXPECT_TRUE(watch.pressed);
+    EXPECT_EQ(1u, watch.secondAnswer);
+    EXPECT_EQ(L"Text size exceeds the limit of 3000 characters. Please reduce your selection and try again",
+              watch.text);
+    EXPECT_EQ(nullptr, pltest::FindDialogByCaption(L"Penlark", 300)) << "a second box opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitness, MailboxTest, ::testing::Values(32, 64),
@@ -449,39 +500,6 @@ TEST_P(OwnMailboxTest, TheEditorPageOnTheManagersThreadMayShowHtmlAndAnyAddress)
     g_htmlWindowFails = true;
     EXPECT_EQ(0, OwnPacket(manager::PLCD_OPEN_HTML_WINDOW, pl::BuildHtmlWindowRequest(Request(u"<b>hi</b>", 0))));
     EXPECT_EQ(0, SendMessageW(manager_->Handle(), manager::WM_PL_SHOW_FB_HOWTO, 0, 0));
-}
-
-// Reads the text-too-long box, reports once more while it is up, then presses OK.
-struct TooLongBoxWatch {
-    HWND manager = nullptr;
-    std::wstring text;
-    bool answered = false;
-};
-
-DWORD WINAPI WatchTooLongBox(void* context) {
-    auto* watch = static_cast<TooLongBoxWatch*>(context);
-    const HWND box = pltest::FindDialogByCaption(L"Penlark", 15000);
-    if (!box) return 0;
-    watch->text = pltest::ReadDialogText(box);
-    // A second report while the box is up is taken and ignored (a second box would hold this send).
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(watch->manager, manager::WM_PL_TEXT_TOO_LONG, 0, 3000, SMTO_ABORTIFHUNG, 5000, &answer);
-    watch->answered = answer == 1 && pltest::PressDialogButton(box, IDOK);
-    return 0;
-}
-
-TEST_P(OwnMailboxTest, TheTextTooLongBoxShowsOnceWhileItIsUp) {
-    TooLongBoxWatch watch;
-    watch.manager = manager_->Handle();
-    const HANDLE watcher = CreateThread(nullptr, 0, &WatchTooLongBox, &watch, 0, nullptr);
-    EXPECT_EQ(1, SendMessageW(manager_->Handle(), manager::WM_PL_TEXT_TOO_LONG,
-                              reinterpret_cast<WPARAM>(target_), 3000));
-    WaitForSingleObject(watcher, 20000);
-    CloseHandle(watcher);
-    EXPECT_TRUE(watch.answered);
-    EXPECT_EQ(L"Text size exceeds the limit of 3000 characters. Please reduce your selection and try again",
-              watch.text);
-    EXPECT_EQ(nullptr, pltest::FindDialogByCaption(L"Penlark", 300)) << "a second box opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Own, OwnMailboxTest, ::testing::Values(32));
