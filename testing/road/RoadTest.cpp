@@ -76,6 +76,21 @@ std::string Describe(const Clipboard& clipboard) {
            std::to_string(clipboard.dib.size()) + " bytes";
 }
 
+// The foreground window and its thread's focus, for a failure's message.
+std::string DescribeFocus() {
+    const HWND foreground = GetForegroundWindow();
+    DWORD processId = 0;
+    const DWORD thread = GetWindowThreadProcessId(foreground, &processId);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(thread, &info);
+    wchar_t foregroundClass[64] = {}, focusClass[64] = {};
+    GetClassNameW(foreground, foregroundClass, 64);
+    GetClassNameW(info.hwndFocus, focusClass, 64);
+    return "foreground '" + Narrow(foregroundClass) + "' of process " + std::to_string(processId) + ", focus '" +
+           Narrow(focusClass) + "'";
+}
+
 // --- The applications -------------------------------------------------------------------------------------
 
 struct WindowSearch {
@@ -211,7 +226,7 @@ private:
 };
 
 // The current user's product key for one test: the check key F2, no first use (which would open the
-// sample text at start).
+// sample text at start), and a user id (without one the engine sends no text to the server).
 class ProductKey {
 public:
     ProductKey() {
@@ -221,6 +236,8 @@ public:
         const DWORD shortcut = VK_F2, firstUse = 0;
         RegSetValueExW(key, L"ShortCutID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shortcut), sizeof shortcut);
         RegSetValueExW(key, L"IsFirstUse", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstUse), sizeof firstUse);
+        const wchar_t user[] = L"road-test-user";
+        RegSetValueExW(key, pl::kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(user), sizeof user);
         RegCloseKey(key);
     }
     ~ProductKey() { pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey); }
@@ -272,7 +289,7 @@ protected:
         EXPECT_TRUE(pltest::PumpUntil([&] { return IsWindowEnabled(application.Window()) != FALSE; }, kDeadlineMs))
             << "the application's window stayed disabled";
         EXPECT_TRUE(pltest::PumpUntil([&] { return application.InFrontWithFocus(); }, kDeadlineMs))
-            << "the application's control is not in front with the focus";
+            << "the application's control is not in front with the focus: " << DescribeFocus();
     }
     // One check of the text in the application, the writer working as told.
     void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected) {
@@ -296,8 +313,12 @@ TEST_F(RoadTest, AWriterAcceptsASuggestionInNotepadAndTheCorrectedTextIsBack) {
     Application notepad = Application::Notepad();
     ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected));
     EXPECT_EQ(1, CountRecords(L"[scripted writer] accepted 'receive' for 'recieve'"));
-    ASSERT_TRUE(server_.WaitForRequests(1, 5000));
-    EXPECT_EQ(std::u16string(u"I recieve teh letters."), server_.Requests()[0].text);
+    // The engine asks for the profiles first; the check's request carries the text.
+    std::u16string checked;
+    for (const pl::ServerRequest& request : server_.Requests()) {
+        if (!request.text.empty()) checked = request.text;
+    }
+    EXPECT_EQ(std::u16string(u"I recieve teh letters."), checked);
 }
 
 TEST_F(RoadTest, AWriterAcceptsASuggestionInAnEditControlAndTheCorrectedTextIsBack) {
