@@ -176,7 +176,11 @@ void SendTextToDictionary(const std::wstring& text) {
 }
 
 // The text goes to the focus window's object, which opens the editor on it.
-void CheckGrabbedText(HWND target, const std::wstring& text) { HookFocusWndObject::CheckText(target, text); }
+void CheckGrabbedText(HWND target, const std::wstring& text) {
+    LogMessage(LogDebug, LogHook, L"Captured %d units of window %#x: '%s'", static_cast<int>(text.size()), Hex(target),
+               text.substr(0, 64).c_str());
+    HookFocusWndObject::CheckText(target, text);
+}
 
 void CALLBACK OnWatchdogTimer(HWND, UINT, UINT_PTR id, DWORD) {
     GuardCall(L"OnCaptureWatchdog", 0, [&] {
