@@ -442,7 +442,33 @@ struct TooLongBoxWatch {
     std::wstring text;
     DWORD secondAnswer = 0;
     bool pressed = false;
+    bool secondBox = false;
 };
+
+struct OtherBoxSearch {
+    const wchar_t* caption;
+    HWND except, found;
+};
+
+BOOL CALLBACK MatchOtherBox(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<OtherBoxSearch*>(parameter);
+    wchar_t className[16] = {}, text[64] = {};
+    GetClassNameW(window, className, 16);
+    GetWindowTextW(window, text, 64);
+    if (window == search->except || !IsWindowVisible(window) || lstrcmpW(className, L"#32770") != 0 ||
+        lstrcmpW(text, search->caption) != 0) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// A shown box with that caption other than except, or null.
+HWND OtherBox(const wchar_t* caption, HWND except) {
+    OtherBoxSearch search = {caption, except, nullptr};
+    EnumWindows(&MatchOtherBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 DWORD WINAPI WatchTooLongBox(void* context) {
     auto* watch = static_cast<TooLongBoxWatch*>(context);
@@ -453,6 +479,12 @@ DWORD WINAPI WatchTooLongBox(void* context) {
     pltest::ChildProcess second;
     if (second.Start(watch->peer, L"send " + std::to_wstring(manager::WM_PL_TEXT_TOO_LONG) + L" 0 3000")) {
         second.WaitForExit(20000, &watch->secondAnswer);
+    }
+    // A second box would be up by now, inside the first one's: it is answered first, so that the test
+    // fails instead of holding the manager's thread.
+    if (const HWND second = OtherBox(L"Penlark", box)) {
+        watch->secondBox = true;
+        pltest::PressDialogButton(second, IDOK);
     }
     watch->pressed = pltest::PressDialogButton(box, IDOK);
     return 0;
@@ -470,7 +502,7 @@ TEST_P(MailboxTest, TheTextTooLongBoxShowsOnceWhileItIsUp) {
     EXPECT_EQ(1u, watch.secondAnswer);
     EXPECT_EQ(L"Text size exceeds the limit of 3000 characters. Please reduce your selection and try again",
               watch.text);
-    EXPECT_EQ(nullptr, pltest::FindDialogByCaption(L"Penlark", 300)) << "a second box opened";
+    EXPECT_FALSE(watch.secondBox) << "a second box opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitness, MailboxTest, ::testing::Values(32, 64),

@@ -101,6 +101,14 @@ protected:
     }
     // The engine plays its part at its notify window, the server's: as the engine, on this thread.
     LRESULT EngineSends(UINT message, WPARAM wParam = 0) { return SendMessageW(server_->Window(), message, wParam, 0); }
+    // The busy box comes by a post to the server's own window, which a client's request (a send) does not
+    // dispatch: whether a refusal is waiting is seen at once, and it is taken away, as a box would hold
+    // this thread.
+    bool BusyBoxPending() {
+        MSG busy;
+        return PeekMessageW(&busy, server_->Window(), proxy::WM_PL_PROXY_EDITOR_BUSY, proxy::WM_PL_PROXY_EDITOR_BUSY,
+                            PM_REMOVE) != 0;
+    }
 
     pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
     pltest::FakeEnrichment* engine_ = nullptr;
@@ -165,7 +173,7 @@ TEST_P(ProxyCrossProcessTest, ASecondApplicationIsRefusedWithTheBoxAndTheFirstKe
     }
     // The first asks again while its editor is open: refused too, but quietly.
     EXPECT_EQ(E_ABORT, first->Run(Check(target_, u"one again")));
-    EXPECT_EQ(nullptr, pltest::FindDialogByCaption(L"Penlark", 300));
+    EXPECT_FALSE(BusyBoxPending());
     EXPECT_EQ(1u, engine_->checks.size());
 
     // A close naming the second (which holds nothing) leaves the first's editor alone.
@@ -297,7 +305,7 @@ TEST_P(ProxyCrossProcessTest, ARefusedFirstCheckLeavesNoHolderBehind) {
     // So the next application is served, with no box.
     engine_->checkResult = S_OK;
     EXPECT_EQ(S_OK, second->Run(Check(nullptr, u"two")));
-    EXPECT_EQ(nullptr, pltest::FindDialogByCaption(L"Penlark", 300));
+    EXPECT_FALSE(BusyBoxPending());
 }
 
 TEST_P(ProxyCrossProcessTest, APacketFromAnotherWindowThanTheClientsIsRefused) {
