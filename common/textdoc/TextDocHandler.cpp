@@ -8,7 +8,6 @@
 #include "common/clipboard/ClipboardBackup.h"
 #include "common/clipboard/ClipboardText.h"
 #include "common/framework/ComPtr.h"
-#include "common/resident/ResidentFiles.h"
 #include "common/services/Log.h"
 #include "common/services/WindowUtils.h"
 
@@ -47,7 +46,13 @@ std::wstring ExecutablePath() {
     return std::wstring(path, std::min<DWORD>(length, MAX_PATH));
 }
 
-bool InOfficeSuite() { return LowerAscii(GetModuleFileNameOnly()) == kOfficeSuiteExe; }
+// The executable's file name, lower-cased. (Computed here: the hook library that runs this code in
+// every application must not pull in the shell's library for it.)
+bool InOfficeSuite() {
+    const std::wstring path = ExecutablePath();
+    const size_t slash = path.find_last_of(L'\\');
+    return LowerAscii(slash == std::wstring::npos ? path : path.substr(slash + 1)) == kOfficeSuiteExe;
+}
 
 }  // namespace
 
