@@ -49,6 +49,10 @@ printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\nUserSelectionsReportUrl=
 pl_wine_up "$build"
 
 wine regsvr32 /s "$install/PLEngine.dll"
+# The engine sends no text without a user id (an installation has one from its registration).
+if ! wine reg query 'HKCU\Software\Penlark' /v UserID >/dev/null 2>&1; then
+  wine reg add 'HKCU\Software\Penlark' /v UserID /t REG_SZ /d penlark-run-user /f >/dev/null 2>&1
+fi
 echo "run: stand-in language server on 127.0.0.1:$port"
 # A text with the stand-in's known mistakes, in the 32-bit Notepad (the 32-bit hook serves it): with
 # the tray program running, F2 in that Notepad opens the editor on its text.
