@@ -29,8 +29,9 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Nanoseconds per direct call, the median of several runs on the window's thread.
-double MeasureProcedure(UiThread& ui) {
+// Nanoseconds per direct call, the median of several runs on the window's thread. With HC_NOREMOVE
+// the procedure looks at nothing and only hands the key on (CallNextHookEx): the floor of every call.
+double MeasureProcedure(UiThread& ui, int code = HC_ACTION) {
     const int calls = 100000;
     std::vector<double> runs;
     for (int run = 0; run < 5; ++run) {
@@ -39,7 +40,7 @@ double MeasureProcedure(UiThread& ui) {
             QueryPerformanceCounter(&start);
             for (int i = 0; i < calls; ++i) {
                 const LPARAM data = (i & 1) ? static_cast<LPARAM>(0xC0000001u) : 1;
-                pl::HotKeyHookProc(HC_ACTION, 'X', data);
+                pl::HotKeyHookProc(code, 'X', data);
             }
             QueryPerformanceCounter(&end);
         });
@@ -98,6 +99,7 @@ int main() {
     if (baseline < 0) status = 1;
 
     ui.Run([] { pl::EnsureHookStarted(); });
+    std::printf("%-34s %14.1f %16s\n", "(handed on only: CallNextHookEx)", MeasureProcedure(ui, HC_NOREMOVE), "-");
     const double servedCall = MeasureProcedure(ui);
     const double servedInput = MeasureInput(ui);
     std::printf("%-34s %14.1f %16.1f\n", "served (this program)", servedCall, servedInput);
