@@ -93,29 +93,6 @@ bool HookFocusWndObject::IsEditorOpenFor(HWND target) {
     return found != g_objects.end() && found->second->busy_;
 }
 
-void HookFocusWndObject::CloseAll() {
-    const size_t count = Count();
-    if (count == 0) return;
-    LogMessage(LogWarning, LogHook, L"Hook is unloaded while %d HookFocusWndObject are still active!",
-               static_cast<int>(count));
-    HWND lastTarget = nullptr;
-    for (;;) {
-        HookFocusWndObject* object = nullptr;
-        {
-            ScopedLock lock(g_registryLock);
-            if (g_objects.empty()) break;
-            object = g_objects.begin()->second;
-        }
-        lastTarget = object->target_;
-        object->CloseEditor();
-    }
-    if (IsWindow(lastTarget)) {
-        ActivateWindow(lastTarget, false);
-        EnableWindow(lastTarget, TRUE);
-        SetFocus(lastTarget);
-    }
-}
-
 bool HookFocusWndObject::EnsureWindow() {
     if (Handle()) return true;
     // The library stays mapped while a window of ours may get a message.
@@ -179,19 +156,6 @@ void HookFocusWndObject::OnProxyShutdown() {
     }
     // The selection the capture left collapses.
     PressRightArrow();
-    End();
-}
-
-void HookFocusWndObject::CloseEditor() {
-    if (textHandler_) {
-        PLEngineClientProxy& proxy = textHandler_->ClientProxy();
-        proxy.SetListener(nullptr);
-        if (proxy.UsesSingleton() && proxy.IsEditorOpen()) proxy.CloseEditor();
-        textHandler_.reset();
-    } else {
-        LogMessage(LogWarning, LogHook, L"HookFocusWndObject::CloseEditor called when editor was already closed");
-    }
-    busy_ = false;
     End();
 }
 

@@ -12,7 +12,9 @@
 //
 // A target left disabled would be lost to the user: while the editor is open a timer watches the
 // editor server's window, and when it goes away (the resident program ended or died) the target is
-// enabled and focused again.
+// enabled and focused again. This also stands in for a clean-up when the library is unloaded: once an
+// object has a window the library is pinned and stays until the process ends, so no object ever
+// outlives its code, and nothing needs closing from DllMain.
 
 #include <windows.h>
 
@@ -38,16 +40,12 @@ public:
     static bool CheckText(HWND target, const std::wstring& text);
     // The editor is open for this window: its keys pass the hook untouched.
     static bool IsEditorOpenFor(HWND target);
-    // Closes the editor of every object of the process (the library is leaving it), one at a time, and
-    // gives the last target its window and focus back.
-    static void CloseAll();
 
     bool ShowEditor(const std::wstring& text);
     // 1 accepted, 2 rejected.
     void OnEditorClosed(int code);
     // The editor server is going away: the target back without the handler's close steps.
     void OnProxyShutdown();
-    void CloseEditor();
 
     HWND Target() const { return target_; }
     bool Busy() const { return busy_; }
