@@ -27,8 +27,8 @@ public:
     bool Start(const std::wstring& program, const std::wstring& arguments = L"", DWORD timeoutMs = 30000);
     // One request and its answer (fields, "ok" or "error" first); empty when the pipe failed.
     std::vector<std::wstring> Request(const std::vector<std::wstring>& request);
-    // The request's answer when it is "ok" (without that field), else a failed expectation's text in
-    // the single field "error: ...".
+    // True when the answer is "ok"; values (when given) receive the fields after it, or on failure the
+    // one field "error: " and the double's reason.
     bool Ok(const std::vector<std::wstring>& request, std::vector<std::wstring>* values = nullptr);
     // Outlook: opens a compose window and waits (pumping this thread's messages, for the sinks of
     // NewInspector) until it is open.

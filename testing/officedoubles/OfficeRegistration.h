@@ -1,8 +1,9 @@
 #pragma once
 // How a double makes itself findable as Office is: its program id names its class in
-// HKEY_CLASSES_ROOT (so CLSIDFromProgID finds it), its type library is registered (so its interfaces,
-// Office's ids among them, are marshalled to callers in other processes), and its application object is
-// announced in the running object table (so GetActiveObject finds it).
+// HKEY_CLASSES_ROOT (so CLSIDFromProgID finds it), its type library is registered as Office registers
+// its own (the event interfaces are marshalled from it; Wine builds no stub for the dual interfaces, so
+// a caller in another process reaches them through IDispatch), and its application object is announced
+// in the running object table (so GetActiveObject finds it).
 
 #include <windows.h>
 
