@@ -474,6 +474,13 @@ TEST_F(OutlookDouble, WalksInspectorsMailItemAndTheWordEditor) {
     EXPECT_EQ(owner, outlook_.ProcessId());
     EXPECT_TRUE(FindWindowExW(window, nullptr, L"_WwG", nullptr));
 
+    // A refused Word editor (the user denied Outlook's security question) is an error with its text.
+    ASSERT_TRUE(outlook_.Ok({L"fail", L"Inspector.WordEditor"}));
+    CallResult refused = Call(inspector.Get(), L"WordEditor", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(refused.description, L"Command failed");
+    ASSERT_TRUE(outlook_.Ok({L"fail", L""}));
+
     EXPECT_EQ(Do(inspector.Get(), L"Close", Arg(1)), S_OK);
     EXPECT_EQ(Long(inspectors.Get(), L"Count"), 0);
     EXPECT_FALSE(Object(app, L"ActiveInspector"));
