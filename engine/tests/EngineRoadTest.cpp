@@ -543,7 +543,8 @@ TEST_F(EngineRoadTest, AnAnswerQueuedBeforeAResetIsNotTakenForTheNextRequest) {
     ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
     ASSERT_EQ(S_OK, Check(L"Helo world"));
     // The answer has come and its message waits in the queue when the request is reset.
-    ASSERT_TRUE(PumpUntilHolding(pl::WM_PL_SERVER_RESPONSE, [&] { return !object_->Session().IsRequestStarted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !object_->Session().IsRequestStarted(); }, pltest::kPumpDeadlineMs,
+                          pltest::Holding(pl::WM_PL_SERVER_RESPONSE)));
     object_->ResetRequest();
     editor->calls.clear();
     ScriptedTransport::Queue(ScriptedReply::Pending());

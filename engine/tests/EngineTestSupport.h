@@ -17,17 +17,14 @@
 #include "engine/EngineHost.h"
 #include "engine/Enrichment.h"
 #include "engine/ServerHttpClient.h"
+#include "testing/support/Narrow.h"
+#include "testing/support/Pump.h"
 
 namespace enginetest {
 
-std::string Narrow(const std::wstring& text);
-
-// Pumps this thread's messages until done() is true or the timeout ends; false at the timeout.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-// Handles every message already waiting.
-void PumpPending();
-// The same, leaving every message with the number held in the queue; true when done() came true.
-bool PumpUntilHolding(UINT held, const std::function<bool()>& done, DWORD timeoutMs = 5000);
+using pltest::Narrow;
+using pltest::PumpPending;
+using pltest::PumpUntil;
 
 // Sends the message from a thread of its own (with a time-out) while this thread pumps; the result.
 LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

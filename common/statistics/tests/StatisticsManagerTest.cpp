@@ -311,8 +311,8 @@ TEST_F(StatisticsManager, RecordsOfThirtyTwoAndSixtyFourBitSendersReachTheFile) 
     ASSERT_TRUE(FileExists(own));
     if (!FileExists(otherTree)) GTEST_SKIP() << "the other tree is not built";
 
-    ASSERT_EQ(RunAndPump(own, L"10 Process:own.exe", 60000), 0);
-    ASSERT_EQ(RunAndPump(otherTree, L"10 Process:other.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(own, L"10 Process:own.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(otherTree, L"10 Process:other.exe", 60000), 0);
     ASSERT_TRUE(manager_->Flush());
 
     const std::string file = StatFile();

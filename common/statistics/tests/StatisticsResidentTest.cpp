@@ -106,8 +106,8 @@ TEST(ResidentStatistics, SendersRecordsReachTheUserDataFolderAndTheConfiguredSer
 
     PZStatisticsManager manager;
     ASSERT_NE(manager.Window(), nullptr);
-    ASSERT_EQ(RunAndPump(own, L"5 Process:own.exe", 60000), 0);
-    ASSERT_EQ(RunAndPump(haveOther ? other : own, L"5 Process:other.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(own, L"5 Process:own.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(haveOther ? other : own, L"5 Process:other.exe", 60000), 0);
 
     const std::string file = ReadWholeFile(statPath);
     EXPECT_EQ(file.compare(0, 16, "Process:own.exe<"), 0) << file;

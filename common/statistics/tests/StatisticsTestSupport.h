@@ -12,6 +12,8 @@
 #include "common/statistics/StatisticsEnvironment.h"
 #include "common/statistics/StatisticsUploader.h"
 #include "testing/logobserver/LogObserver.h"
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
 
 // A fresh, empty folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -96,8 +98,9 @@ private:
     std::vector<BYTE> data_;
 };
 
-// Dispatches this thread's messages until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+using pltest::PumpUntil;
+using pltest::RunPeer;
+using pltest::TestProgramFolder;
 
 // The messages of the log records collected so far, in order.
 std::vector<std::wstring> LoggedMessages(const LogObserver& log);
@@ -107,13 +110,6 @@ bool LoggedStatistics(const LogObserver& log, int severity, const std::wstring& 
 std::string ReadWholeFile(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 void WriteWholeFile(const std::wstring& path, const std::string& bytes);
-
-// The folder of this test program, with its trailing backslash.
-std::wstring TestProgramFolder();
-
-// Starts the program with the command-line tail and serves this thread's messages until it ends.
-// Returns its exit code, or -1 when it could not be started or did not end within the time.
-int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
 
 // Sends one statistic packet of exactly these bytes to the window, as another process would.
 LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind = 0x1234);
