@@ -506,6 +506,29 @@ std::wstring ReadSettingsProfile() {
     return buffer;
 }
 
+void RemoveSettings() { DeleteFileW(SettingsPath().c_str()); }
+
+void EngineFixture::SetUp() {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    ResetProductKey();
+    SetUserId(userId_);
+    FakeEditor::Made().clear();
+    FakeEditor::nextShowResult = S_OK;
+    pl::SetEditorCreator(&FakeEditor::Create);
+    pl::SetEngineHost(&host_);
+}
+
+void EngineFixture::TearDown() {
+    if (engine_) engine_->Reset();
+    engine_.Reset();
+    PumpPending();
+    FakeEditor::Made().clear();
+    pl::SetEditorCreator(nullptr);
+    pl::SetEngineHost(nullptr);
+    RemoveSettings();
+    CoUninitialize();
+}
+
 pl::ComPtr<IEnrichment> CreateEngine(pl::CEnrichment** object) {
     pl::ComPtr<IEnrichment> engine;
     if (FAILED(pl::CreateComInstance<pl::CEnrichment>(IID_IEnrichment, engine.OutVoid()))) return engine;

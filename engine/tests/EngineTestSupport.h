@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -225,5 +227,25 @@ std::wstring ReadSettingsProfile();
 
 // An engine object made in-process.
 pl::ComPtr<IEnrichment> CreateEngine(pl::CEnrichment** object = nullptr);
+// Removes "settings.ini" beside the test program: the next test program of the folder reads it too.
+void RemoveSettings();
+
+// What every engine test starts from: COM on the test thread, a product key that holds only the user
+// id, the recording editor and host in place. TearDown resets the engine (when the test made one),
+// serves what that posted, puts the system's editor and host back and removes "settings.ini". A
+// derived fixture calls SetUp first and TearDown first.
+class EngineFixture : public ::testing::Test {
+protected:
+    explicit EngineFixture(const wchar_t* userId = L"U") : userId_(userId) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    RecordingHost host_;
+    pl::ComPtr<IEnrichment> engine_;
+    pl::CEnrichment* object_ = nullptr;
+
+private:
+    const wchar_t* userId_;
+};
 
 }  // namespace enginetest

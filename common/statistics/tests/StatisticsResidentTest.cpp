@@ -54,6 +54,9 @@ TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKey
         {L"http://127.0.0.1:8123?to=x", kDefaultStatisticsServer},
         {L"ftp://127.0.0.1", kDefaultStatisticsServer},
     };
+    // The engine's tests write one beside the test programs and remove it again; a run stopped midway
+    // may have left one behind.
+    DeleteFileW((TestProgramFolder() + L"settings.ini").c_str());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server ? c.server : L"(none)");
         std::unique_ptr<ScopedRegistryValue> server(

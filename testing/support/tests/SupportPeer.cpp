@@ -4,6 +4,7 @@
 //                                           most 10 s for the answer; ends with the answer, or 200 when
 //                                           the window did not answer
 //   pltest_peer hang                        never ends by itself
+//   pltest_peer value <key> <name>          ends with 1 when HKCU\<key> holds the value, 0 when not
 #include <windows.h>
 
 #include <cwchar>
@@ -17,6 +18,13 @@ int wmain(int argc, wchar_t** argv) {
             return 200;
         }
         return static_cast<int>(answer);
+    }
+    if (argc >= 4 && wcscmp(argv[1], L"value") == 0) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, argv[2], 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
+        const bool found = RegQueryValueExW(key, argv[3], nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        return found ? 1 : 0;
     }
     if (argc >= 2 && wcscmp(argv[1], L"hang") == 0) {
         Sleep(INFINITE);
