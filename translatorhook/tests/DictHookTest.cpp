@@ -18,6 +18,7 @@
 #include "testing/support/Narrow.h"
 #include "testing/support/Peer.h"
 #include "testing/support/Pump.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ protected:
     }
 
     // The one answer that arrived inside the translator's send, in the packet's own layout.
-    static void ExpectAnswer(const TranslatorReport& report, const std::u16string& text) {
+    static void ExpectAnswer_(pltest::Here here, const TranslatorReport& report, const std::u16string& text) {
+        PL_TRACE_HERE(here);
         EXPECT_EQ(1u, report.sent);
         EXPECT_EQ(1u, report.answersDuringSend);
         EXPECT_EQ(0x3333u, report.answerKind);
@@ -180,14 +182,17 @@ protected:
         EXPECT_EQ(1u, report.wellFormed);
         EXPECT_EQ(text, report.text) << Narrow(report.text);
     }
+#define ExpectAnswer(...) ExpectAnswer_(PL_HERE, __VA_ARGS__)
 
-    void ExpectUserClipboardKept() {
+    void ExpectUserClipboardKept_(pltest::Here here) {
+        PL_TRACE_HERE(here);
         const ClipboardSnapshot after = TakeClipboardSnapshot();
         EXPECT_TRUE(after.text == userClipboard_.text) << "text";
         EXPECT_TRUE(after.html == userClipboard_.html) << "HTML Format";
         EXPECT_TRUE(after.dib == userClipboard_.dib) << "bitmap";
         EXPECT_TRUE(after.metafile == userClipboard_.metafile) << "metafile";
     }
+#define ExpectUserClipboardKept() ExpectUserClipboardKept_(PL_HERE)
 
     Controller controller_;
     PeerProcess target_, translator_;

@@ -4,13 +4,6 @@
 
 namespace testsupport {
 
-std::wstring TestProgramFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text(path, length);
-    return text.substr(0, text.rfind(L'\\') + 1);
-}
-
 std::wstring UniqueName(const std::wstring& prefix) {
     static LONG counter = 0;
     return prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -131,50 +124,6 @@ LRESULT CALLBACK WindowThread::Proc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-ChildProcess::~ChildProcess() {
-    Terminate();
-}
-
-bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow,
-                         bool suspended) {
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = showWindow;
-    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
-                          nullptr, nullptr, &startup, &info_) != FALSE;
-}
-
-void ChildProcess::Resume() {
-    if (info_.hThread) ResumeThread(info_.hThread);
-}
-
-int ChildProcess::Wait(DWORD timeoutMs) {
-    if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return static_cast<int>(code);
-}
-
-void ChildProcess::Terminate() {
-    if (info_.hProcess == nullptr) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(info_.hProcess, 1);
-        WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
-    info_ = PROCESS_INFORMATION();
-}
-
-HANDLE ChildProcess::Release() {
-    HANDLE process = info_.hProcess;
-    if (info_.hThread) CloseHandle(info_.hThread);
-    info_ = PROCESS_INFORMATION();
-    return process;
 }
 
 namespace {

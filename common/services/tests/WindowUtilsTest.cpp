@@ -9,7 +9,7 @@
 
 namespace {
 
-using testsupport::ChildProcess;
+using pltest::PeerProcess;
 using testsupport::RegistryKeySnapshot;
 using testsupport::WindowThread;
 
@@ -34,7 +34,7 @@ public:
     DWORD ProcessId() const { return peer_.ProcessId(); }
 
 private:
-    ChildProcess peer_;
+    PeerProcess peer_;
     std::wstring title_;
     HWND window_ = nullptr;
 };

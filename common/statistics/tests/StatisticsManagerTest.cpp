@@ -8,6 +8,7 @@
 #include "common/services/Log.h"
 #include "common/statistics/StatisticsClient.h"
 #include "common/statistics/tests/StatisticsTestSupport.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -56,13 +57,15 @@ protected:
     std::string StatFile() const { return ReadWholeFile(StatPath()); }
 
     // Upload, then the server's answer.
-    void UploadAndAnswer(int result, const std::wstring& response) {
+    void UploadAndAnswer_(pltest::Here here, int result, const std::wstring& response) {
+        PL_TRACE_HERE(here);
         ASSERT_TRUE(manager_->Upload());
         ASSERT_TRUE(upload_->done);
         auto done = upload_->done;
         upload_->done = nullptr;
         done(result, response);
     }
+#define UploadAndAnswer(...) UploadAndAnswer_(PL_HERE, __VA_ARGS__)
 
     ScratchFolder folder_;
     std::shared_ptr<TestEnvironmentState> environment_ = std::make_shared<TestEnvironmentState>();
