@@ -14,6 +14,7 @@
 #include "testing/logobserver/LogObserver.h"
 #include "testing/support/Peer.h"
 #include "testing/support/Pump.h"
+#include "testing/support/RegistryValue.h"
 
 // A fresh, empty folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -77,27 +78,7 @@ private:
     std::shared_ptr<int> completions_;
 };
 
-// Sets a REG_DWORD or REG_SZ value for the life of the object (creating its key when needed) and puts
-// the old state back afterwards.
-class ScopedRegistryValue {
-public:
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
-    // Removes the value for the life of the object.
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name);
-    ~ScopedRegistryValue();
-    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
-    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
-private:
-    HKEY Save();
-    HKEY root_;
-    std::wstring keyPath_, name_;
-    bool existed_ = false;
-    DWORD type_ = 0;
-    std::vector<BYTE> data_;
-};
-
+using pltest::ScopedRegistryValue;
 using pltest::PumpUntil;
 using pltest::RunPeer;
 using pltest::TestProgramFolder;
