@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/support/Peer.h"
+#include "testing/support/WindowThread.h"
 
 namespace testsupport {
 
@@ -39,33 +40,7 @@ bool FileExists(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 void RemoveTree(const std::wstring& path);  // path without a final backslash, or with one
 
-// A top-level (or child) window created on a thread of its own, which pumps messages until the window
-// is destroyed. The handler sees every message first; returning true means it was handled with *result.
-class WindowThread {
-public:
-    typedef std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> Handler;
-    WindowThread(const std::wstring& className, const std::wstring& title, DWORD style = WS_OVERLAPPEDWINDOW,
-                 HWND parent = nullptr, Handler handler = Handler());
-    ~WindowThread();
-    WindowThread(const WindowThread&) = delete;
-    WindowThread& operator=(const WindowThread&) = delete;
-
-    HWND Window() const { return window_; }
-    DWORD ThreadId() const { return threadId_; }
-
-private:
-    static DWORD WINAPI Main(void* self);
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-
-    std::wstring className_, title_;
-    DWORD style_;
-    HWND parent_;
-    Handler handler_;
-    HANDLE ready_ = nullptr;
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
-    HWND window_ = nullptr;
-};
+using pltest::WindowThread;
 
 // Top-level windows of the class (and title, when not null) that belong to the process.
 std::vector<HWND> FindProcessWindows(DWORD processId, const wchar_t* className, const wchar_t* title);

@@ -7,6 +7,7 @@
 
 #include "testing/support/MessageRecorder.h"
 #include "testing/support/Pump.h"
+#include "testing/support/WindowThread.h"
 
 namespace {
 
@@ -22,56 +23,25 @@ const UINT kNotice = WM_APP + 2;  // the peer's send back, while the ask is stil
 const UINT kDone = WM_APP + 3;    // the peer's post afterwards: wParam + 2, lParam the peer's window
 const wchar_t kClass[] = L"PLTestSupportSequenceWindow";
 
-LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kAsk) {
-        const HWND asker = reinterpret_cast<HWND>(lParam);
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(asker, kNotice, wParam + 1, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-        PostMessageW(asker, kDone, wParam + 2, reinterpret_cast<LPARAM>(window));
-        return 1;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+// The peer's window: answers an ask with a send back (while the ask still runs) and then a post.
+bool AnswerAsks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != kAsk) return false;
+    const HWND asker = reinterpret_cast<HWND>(lParam);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(asker, kNotice, wParam + 1, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    PostMessageW(asker, kDone, wParam + 2, reinterpret_cast<LPARAM>(window));
+    *result = 1;
+    return true;
 }
 
-HWND MakeWindow(WNDPROC proc) {
+HWND MakeWindow() {
     WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = proc;
+    windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClass;
-    RegisterClassW(&windowClass);  // both windows share the class's name; the procedure is the first one's
+    RegisterClassW(&windowClass);
     return CreateWindowExW(0, kClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
-
-// The peer window lives on a thread of its own, pumping until it is destroyed.
-struct PeerThread {
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HWND window = nullptr;
-    HANDLE thread = nullptr;
-
-    PeerThread() {
-        thread = CreateThread(nullptr, 0, &PeerThread::Main, this, 0, nullptr);
-        WaitForSingleObject(ready, 10000);
-    }
-    ~PeerThread() {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        WaitForSingleObject(thread, 10000);
-        CloseHandle(thread);
-        CloseHandle(ready);
-    }
-    static DWORD WINAPI Main(void* self) {
-        PeerThread* peer = static_cast<PeerThread*>(self);
-        peer->window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        SetWindowLongPtrW(peer->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PeerProc));
-        SetEvent(peer->ready);
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (message.message == WM_CLOSE) break;
-            DispatchMessageW(&message);
-        }
-        DestroyWindow(peer->window);
-        return 0;
-    }
-};
 
 class MessageRecorderTest : public ::testing::Test {
 protected:
@@ -81,7 +51,7 @@ protected:
     // Asks the peer with the number and serves this thread until its post came.
     void Ask(pltest::MessageRecorder& recorder, WPARAM number) {
         DWORD_PTR answer = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(peer_.window, kAsk, number, reinterpret_cast<LPARAM>(own_), SMTO_ABORTIFHUNG,
+        ASSERT_TRUE(SendMessageTimeoutW(peer_.Window(), kAsk, number, reinterpret_cast<LPARAM>(own_), SMTO_ABORTIFHUNG,
                                         5000, &answer));
         ASSERT_TRUE(pltest::PumpUntil([&] {
             for (const pltest::SeenMessage& seen : recorder.Seen()) {
@@ -91,8 +61,8 @@ protected:
         }));
     }
 
-    HWND own_ = MakeWindow(DefWindowProcW);
-    PeerThread peer_;
+    HWND own_ = MakeWindow();
+    pltest::WindowThread peer_{L"PLTestSupportSequencePeer", L"", WS_POPUP, nullptr, &AnswerAsks};
 };
 
 TEST_F(MessageRecorderTest, ASendAnsweredWithASendAndAPostIsRecordedInOrderWithHowEachCame) {
@@ -105,7 +75,7 @@ TEST_F(MessageRecorderTest, ASendAnsweredWithASendAndAPostIsRecordedInOrderWithH
     Ask(recorder, 40);
     const ExpectedMessage scenario[] = {
         {kNotice, kSent | kWParam, 41, 0},
-        {kDone, kPosted | kWParam | kLParam, 42, static_cast<std::int64_t>(reinterpret_cast<LONG_PTR>(peer_.window))},
+        {kDone, kPosted | kWParam | kLParam, 42, static_cast<std::int64_t>(reinterpret_cast<LONG_PTR>(peer_.Window()))},
     };
     PL_EXPECT_MESSAGES(scenario, recorder.Seen());
 }
@@ -125,7 +95,7 @@ TEST_F(MessageRecorderTest, AWrongTableFailsWithTheFirstDifference) {
 }
 
 TEST_F(MessageRecorderTest, TwoRecordersOfOneThreadEachSeeTheirWindowOnce) {
-    const HWND second = MakeWindow(DefWindowProcW);
+    const HWND second = MakeWindow();
     {
         pltest::MessageRecorder first(own_);
         pltest::MessageRecorder other(second, kAsk, kDone);
