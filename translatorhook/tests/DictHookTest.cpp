@@ -14,10 +14,10 @@
 #include "common/clipboard/tests/ClipboardFixtures.h"
 #include "common/core/PacketCodec.h"
 #include "common/framework/Window.h"
-#include "translatorhook/tests/DictHookTestProtocol.h"
 #include "testing/support/Narrow.h"
 #include "testing/support/Peer.h"
 #include "testing/support/Pump.h"
+#include "translatorhook/tests/DictHookTestProtocol.h"
 #include "testing/support/Here.h"
 
 namespace {
