@@ -63,7 +63,8 @@ TEST_F(EngineComServerTest, RegistrationWritesBothClassesTheirProgramIdsAndTheAp
         {kGenericKey + L"\\TypeLib", nullptr, kLibId},
     };
     for (const Expected& e : expected) {
-        EXPECT_EQ(Narrow(e.value), Narrow(ClassesText(e.key, e.name))) << Narrow(e.key) << " " << (e.name ? Narrow(e.name) : "");
+        EXPECT_EQ(Narrow(e.value), Narrow(ClassesText(e.key, e.name)))
+            << Narrow(e.key) << " " << (e.name ? Narrow(e.name) : "");
     }
     EXPECT_TRUE(ClassesKeyExists(kEnrichmentKey + L"\\Programmable"));
     EXPECT_TRUE(ClassesKeyExists(L"TypeLib\\" + kLibId + L"\\1.0"));

@@ -68,7 +68,6 @@ protected:
     HWND otherParent_ = nullptr;
 };
 
-
 TEST_F(EngineRoadTest, TheRequestOnTheWireAndTheEditorBeforeTheAnswer) {
     ScriptedTransport::Queue(ScriptedReply::Pending());
     ASSERT_EQ(S_OK, Check(L"Helo world"));

@@ -71,8 +71,8 @@ TEST(CopyDataCrossProcessTest, PacketFieldsSurviveTheTripBetween64And32Bit) {
     ASSERT_NE(nullptr, receiver.Create(kClass, L"", WS_OVERLAPPED));
 
     pltest::PeerProcess process;
-    ASSERT_TRUE(process.Start(peer, std::to_wstring(static_cast<unsigned long long>(
-                                        reinterpret_cast<ULONG_PTR>(receiver.Handle())))))
+    ASSERT_TRUE(process.Start(
+        peer, std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(receiver.Handle())))))
         << process.StartError();
     process.Wait(kDeadlineMs);
     const bool ended = process.Ended();

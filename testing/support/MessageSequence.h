@@ -60,8 +60,8 @@ std::string MessageName(std::uint32_t message, const MessageNames& names = Messa
 
 // The caller's line is the one GoogleTest reports: the check fails where the test holds the table
 // against the recording, with the comparer's report as its message.
-#define PL_EXPECT_MESSAGES(expected, seen, ...)                                                        \
-    do {                                                                                               \
+#define PL_EXPECT_MESSAGES(expected, seen, ...)                                                               \
+    do {                                                                                                      \
         const std::string pl_messages_difference_ = ::pltest::CompareMessages(expected, seen, ##__VA_ARGS__); \
-        if (!pl_messages_difference_.empty()) ADD_FAILURE() << pl_messages_difference_;                \
+        if (!pl_messages_difference_.empty()) ADD_FAILURE() << pl_messages_difference_;                       \
     } while (0)

@@ -50,8 +50,9 @@ void PeerProcess::Resume() {
 
 int PeerProcess::Wait(DWORD timeoutMs, PeerWait how) {
     if (!info_.hProcess) return -1;
-    const bool ended = how == PeerWait::ServingMessages ? PumpUntilSignalled(info_.hProcess, timeoutMs)
-                                                        : WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    const bool ended = how == PeerWait::ServingMessages
+                           ? PumpUntilSignalled(info_.hProcess, timeoutMs)
+                           : WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
     if (!ended) return -1;
     DWORD code = 0;
     GetExitCodeProcess(info_.hProcess, &code);

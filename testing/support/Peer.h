@@ -22,7 +22,7 @@ enum class PeerWait {
 };
 
 struct PeerOptions {
-    int showWindow = -1;  // a SW_ value for the peer's first window; -1: the system's default
+    int showWindow = -1;     // a SW_ value for the peer's first window; -1: the system's default
     bool suspended = false;  // the main thread waits for Resume
     // An environment block for the peer (CREATE_UNICODE_ENVIRONMENT), or empty: this process's.
     std::vector<wchar_t> environment;

@@ -36,6 +36,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kPumpDeadlin
 // Waits for one of the handles while dispatching this thread's messages: the index of the signalled
 // handle, or -1 at the deadline.
 int PumpUntilSignalled(const HANDLE* handles, DWORD count, DWORD timeoutMs);
-inline bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) { return PumpUntilSignalled(&handle, 1, timeoutMs) == 0; }
+inline bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
+    return PumpUntilSignalled(&handle, 1, timeoutMs) == 0;
+}
 
 }  // namespace pltest

@@ -26,8 +26,8 @@ DWORD WINAPI WindowThread::Main(void* param) {
     windowClass.lpszClassName = self->className_.c_str();
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassW(&windowClass);
-    self->window_ = CreateWindowExW(0, self->className_.c_str(), self->title_.c_str(), self->style_, 10, 10, 300,
-                                    200, self->parent_, nullptr, windowClass.hInstance, self);
+    self->window_ = CreateWindowExW(0, self->className_.c_str(), self->title_.c_str(), self->style_, 10, 10, 300, 200,
+                                    self->parent_, nullptr, windowClass.hInstance, self);
     SetEvent(self->ready_);
     if (self->window_ == nullptr) return 1;
     MSG message;
@@ -46,7 +46,8 @@ LRESULT CALLBACK WindowThread::Proc(HWND window, UINT message, WPARAM wParam, LP
     auto* self = reinterpret_cast<WindowThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     LRESULT result = 0;
     try {
-        if (self != nullptr && self->handler_ && self->handler_(window, message, wParam, lParam, &result)) return result;
+        if (self != nullptr && self->handler_ && self->handler_(window, message, wParam, lParam, &result))
+            return result;
     } catch (...) {
         return 0;  // a test's handler that throws fails that test's checks, never the window's thread
     }

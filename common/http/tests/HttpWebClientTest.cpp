@@ -39,11 +39,13 @@ protected:
         browserEnable_.reset();
         productServer_.reset();
         productEnable_.reset();
-        productEnable_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, L"ProxyEnable", product.empty() ? 0u : 1u));
+        productEnable_.reset(
+            new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, L"ProxyEnable", product.empty() ? 0u : 1u));
         productServer_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", product));
-        browserEnable_.reset(
-            new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyEnable", browser.empty() ? 0u : 1u));
-        browserServer_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyServer", browser));
+        browserEnable_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyEnable",
+                                                     browser.empty() ? 0u : 1u));
+        browserServer_.reset(
+            new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyServer", browser));
     }
     bool WaitForDone(const CallbackRecorder& recorder, DWORD timeoutMs = kDeadlineMs) {
         return PumpUntil([&] { return recorder.doneCalls > 0; }, timeoutMs);

@@ -78,9 +78,9 @@ private:
     std::shared_ptr<int> completions_;
 };
 
-using pltest::ScopedRegistryValue;
 using pltest::PumpUntil;
 using pltest::RunPeer;
+using pltest::ScopedRegistryValue;
 using pltest::TestProgramFolder;
 
 // The messages of the log records collected so far, in order.

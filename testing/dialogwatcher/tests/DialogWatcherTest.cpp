@@ -137,8 +137,9 @@ TEST(DialogWatcherTest, MatchesOnlyVisibleDialogsWithTheWholeCaption) {
 TEST(DialogWatcherTest, AnswersAMessageBoxOfAnotherProcess) {
     const std::wstring caption = L"Dialog watcher process test";
     pltest::PeerProcess process;
-    ASSERT_TRUE(process.Start(pltest::SiblingPath(L"pl_messagebox_helper.exe"),
-                              L"\"" + caption + L"\" \"Save the changes?\" " + std::to_wstring(MB_YESNO | MB_ICONQUESTION)))
+    ASSERT_TRUE(
+        process.Start(pltest::SiblingPath(L"pl_messagebox_helper.exe"),
+                      L"\"" + caption + L"\" \"Save the changes?\" " + std::to_wstring(MB_YESNO | MB_ICONQUESTION)))
         << process.StartError();
 
     const HWND dialog = pltest::FindDialogByCaption(caption, kAppearMs);

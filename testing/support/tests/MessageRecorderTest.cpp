@@ -91,7 +91,8 @@ TEST_F(MessageRecorderTest, AWrongTableFailsWithTheFirstDifference) {
     EXPECT_EQ(0u, report.find("row 0 (WM_APP+2) does not match message 0: wParam 0x2, not 0x63")) << report;
 
     const ExpectedMessage postedNotice[] = {{kNotice, kPosted, 0, 0}, {kDone, kPosted, 0, 0}};
-    EXPECT_NE(std::string::npos, pltest::CompareMessages(postedNotice, recorder.Seen()).find("it came sent, not posted"));
+    EXPECT_NE(std::string::npos,
+              pltest::CompareMessages(postedNotice, recorder.Seen()).find("it came sent, not posted"));
 }
 
 TEST_F(MessageRecorderTest, TwoRecordersOfOneThreadEachSeeTheirWindowOnce) {

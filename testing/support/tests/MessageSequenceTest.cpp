@@ -19,7 +19,7 @@ using pltest::SeenMessage;
 
 const std::uint32_t kHello = 0x0400 + 1;  // WM_USER + 1
 const std::uint32_t kData = 0x0400 + 2;
-const std::uint32_t kBye = 0x8000 + 3;    // WM_APP + 3
+const std::uint32_t kBye = 0x8000 + 3;  // WM_APP + 3
 
 const pltest::MessageNames kNames = {{kHello, "HELLO"}, {kData, "DATA"}};
 
@@ -64,7 +64,9 @@ TEST(MessageSequence, EachKindOfDifferenceIsNamedAtItsRow) {
         {"wrong lParam",
          {Sent(kHello, 7), Posted(kBye, 1, 2)},
          "row 2 (WM_APP+3) does not match message 1: lParam 0x2, not 0xffffffffffffffff"},
-        {"posted instead of sent", {Posted(kHello, 7)}, "row 0 (HELLO) does not match message 0: it came posted, not sent"},
+        {"posted instead of sent",
+         {Posted(kHello, 7)},
+         "row 0 (HELLO) does not match message 0: it came posted, not sent"},
         {"another message", {Sent(kBye)}, "row 0 (HELLO) does not match message 0: got WM_APP+3 instead"},
         {"optional row that comes wrong does not hide the next",
          {Sent(kHello, 7), Sent(kData), Posted(kBye, 1, -1)},

@@ -14,10 +14,10 @@ TEST(Narrow, Utf16TextsBecomeUtf8) {
         {u"plain ascii", "plain ascii"},
         {u"caf\u00e9", "caf\xc3\xa9"},
         {u"\u20ac", "\xe2\x82\xac"},
-        {u"\U0001F600", "\xf0\x9f\x98\x80"},   // a surrogate pair is one code point
-        {u"a\xD800" "b", "a\xef\xbf\xbd" "b"},  // a lone high surrogate
-        {u"\xDC00", "\xef\xbf\xbd"},            // a lone low surrogate
-        {u"x\xD83D", "x\xef\xbf\xbd"},          // a high surrogate at the end
+        {u"\U0001F600", "\xf0\x9f\x98\x80"},  // a surrogate pair is one code point
+        {std::u16string{u'a', 0xD800, u'b'}, "a\xef\xbf\xbd" "b"},  // a lone high surrogate
+        {std::u16string{0xDC00}, "\xef\xbf\xbd"},                 // a lone low surrogate
+        {std::u16string{u'x', 0xD83D}, "x\xef\xbf\xbd"},          // a high surrogate at the end
     };
     for (const auto& c : cases) EXPECT_EQ(c.narrow, pltest::Narrow(c.text)) << pltest::Narrow(c.text);
 }

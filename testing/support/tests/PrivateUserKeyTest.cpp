@@ -20,12 +20,14 @@ TEST(PrivateUserKey, WritesOfThisProcessLandBelowItsOwnKey) {
     ASSERT_EQ(ERROR_SUCCESS,
               RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
     const DWORD one = 1;
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExW(key, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one));
     RegCloseKey(key);
 
     const std::wstring peer = pltest::SiblingPath(L"pltest_peer.exe");
     const std::wstring quoted = std::wstring(L" ") + kValue;
-    EXPECT_EQ(0, pltest::RunPeer(peer, L"value " + std::wstring(kKey) + quoted, 30000)) << "the real product key got it";
+    EXPECT_EQ(0, pltest::RunPeer(peer, L"value " + std::wstring(kKey) + quoted, 30000))
+        << "the real product key got it";
     EXPECT_EQ(1, pltest::RunPeer(peer, L"value " + own + L"\\" + kKey + quoted, 30000)) << "not below the private key";
 }
 

@@ -80,10 +80,9 @@ TEST(Peer, RunPeerGivesTheExitCodeOrMinusOne) {
 
 TEST(Peer, APeerThatSendsToThisThreadIsAnsweredWhileTheTestWaits) {
     CountingWindow window;
-    const std::wstring arguments = L"send " +
-                                   std::to_wstring(static_cast<unsigned long long>(
-                                       reinterpret_cast<ULONG_PTR>(window.Handle()))) +
-                                   L" " + std::to_wstring(kHeld);
+    const std::wstring arguments =
+        L"send " + std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(window.Handle()))) +
+        L" " + std::to_wstring(kHeld);
     EXPECT_EQ(41, pltest::RunPeer(kPeer, arguments, 30000));  // the window's answer is the exit code
     EXPECT_EQ(1, window.held);
 }
