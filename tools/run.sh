@@ -47,4 +47,8 @@ pl_wine_up "$build"
 wine regsvr32 /s "$install/PLEngine.dll"
 echo "run: stand-in language server on 127.0.0.1:$port"
 echo "run: starting PLEnrichment.exe in Wine's virtual desktop on $DISPLAY"
-wine "$install/PLEnrichment.exe"
+status=0
+wine "$install/PLEnrichment.exe" || status=$?
+# The tray program ends with 1 after its orderly shutdown (0: another instance ran, or it did not start).
+if [ "$status" -eq 1 ]; then status=0; fi
+exit "$status"

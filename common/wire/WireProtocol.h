@@ -33,6 +33,9 @@ constexpr wchar_t kClientProxyClass[] = L"PLEngineClientProxy";
 constexpr wchar_t kHtmlWindowClass[] = L"Penlark class";           // every HTML window; never a capture target
 constexpr wchar_t kTranslatorClass[] = L"Penlark Tolvane class";   // the outside translator; never captured
 constexpr wchar_t kFloatingButtonHowToTitle[] = L"Penlark Farwend";
+constexpr wchar_t kEditorTitle[] = L"Penlark Kestrow";             // the editor window (class "Penlark class")
+// The resident program's single-instance mark: a second start finds it and hands over to the first.
+constexpr wchar_t kSingleInstanceMutex[] = L"{69F2145C-D13A-4DBE-8CD2-290FEEF99550}";
 }  // namespace peer
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,0 +1,436 @@
+#include "tray/PLManager.h"
+
+#include <ole2.h>
+
+#include "common/framework/ComHolders.h"
+#include "common/framework/Guard.h"
+#include "common/resident/OutlookSecurityManager.h"
+#include "common/resident/ProcessBitness.h"
+#include "common/resident/RegistryWriteReceiver.h"
+#include "common/services/Log.h"
+#include "common/services/Paths.h"
+#include "common/services/Registry.h"
+#include "common/statistics/StatisticsClient.h"
+#include "common/wire/WireProtocol.h"
+#include "tray/ProgramModule.h"
+#include "tray/StartupServices.h"
+#include "tray/SystemWindowCloser.h"
+#include "tray/core/HotkeyRules.h"
+#include "tray/core/TrayTexts.h"
+
+namespace pl {
+
+namespace {
+
+using namespace wire;
+
+const wchar_t kManagerClass[] = L"PLManager";
+const wchar_t kShowSampleText[] = L"!@#SHOW_SAMPLE_TEXT!@#";
+const int kHotkeyId = 1;
+const DWORD kDefaultShortcut = 113;  // F2
+const UINT kTray64SendTimeoutMs = 5000;
+
+// What other processes send the manager, admitted from processes of lower integrity (a browser in
+// protected mode), in this order.
+const UINT kCrossProcessMessages[] = {
+    manager::WM_PL_CARET_POSITION,       manager::WM_PL_FB_CREATED,
+    manager::WM_PL_SHOW_FB_HOWTO,        WM_COPYDATA,
+    manager::WM_PL_HOOKED_PROCESS,       manager::WM_PL_MOUSE_HOOKED_PROCESS,
+    engine::WM_PL_REQUEST_STARTED,       engine::WM_PL_REQUEST_FINISHED,
+    manager::WM_PL_TEXT_TOO_LONG,        proxy::WM_PL_PROXY_CONNECT,
+    proxy::WM_PL_PROXY_CLOSE_EDITOR,     proxy::WM_PL_PROXY_GET_EDITOR_TEXT,
+    proxy::WM_PL_PROXY_CACHE_WORDS_POS,  proxy::WM_PL_PROXY_CACHE_EDITOR_TEXT,
+    proxy::WM_PL_PROXY_GET_WORD_TEXT,    proxy::WM_PL_PROXY_GET_INTER_WORDS_TEXT,
+    proxy::WM_PL_PROXY_CHECK_EMPTY_TEXT, engine::WM_PL_APPLY_TEMPLATE,
+    manager::WM_PL_QUERY_HOTKEY_MODE,    manager::WM_PL_FB_TARGET_WND,
+    manager::WM_PL_SWITCH_HOOK_BITNESS,  manager::WM_PL_EMAIL_CHECK_DONE,
+};
+
+std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+unsigned Hex(const void* value) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(value)); }
+
+std::wstring HotkeyNameText() { return Wide(HotkeyName(ReadShortcutKeyCode())); }
+
+}  // namespace
+
+PLManager::PLManager() = default;
+
+PLManager::~PLManager() {
+    GuardCall(L"PLManager::~PLManager", 0, [this] {
+        Uninit();
+        return 0;
+    });
+}
+
+UINT PLManager::HotkeyCode() { return ReadShortcutKeyCode(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up
+
+int PLManager::Init(HWND trayWindow) {
+    if (initialised_) return kInitDone;
+    if (ReadShortcutKeyCode() == 0) {
+        CreateRegistryKey(HKEY_CURRENT_USER, L"Software\\Penlark");
+        StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, L"ShortCutID", kDefaultShortcut);
+    }
+    LogMessage(LogInfo, LogTray, L"Shortcut key = '%s'", HotkeyNameText().c_str());
+    const std::wstring proxyServer = ReadProxyServer();
+    if (!proxyServer.empty()) LogMessage(LogInfo, LogTray, L"Using proxy server '%s'", proxyServer.c_str());
+
+    if (!engine_) {
+        comInitialised_ = SUCCEEDED(CoInitialize(nullptr));
+        const ComPtr<IUnknown> object = CreateComObject(CLSID_Enrichment, nullptr, nullptr);
+        if (object) object.As(engine_);
+        if (!engine_) {
+            if (comInitialised_) CoUninitialize();
+            comInitialised_ = false;
+            return kInitNoEngine;
+        }
+        LogMessage(LogDebug, LogTray, L"Start-up: the engine object is created");
+    }
+
+    AdmitCrossProcessMessages();
+
+    if (!Handle()) {
+        WindowBase::RegisterWindowClass(kManagerClass);
+        const std::wstring title = L"How to use " + GetProductName();
+        Create(kManagerClass, L"", 0);
+        SetWindowTextW(Handle(), title.c_str());
+        LogMessage(LogDebug, LogTray, L"Start-up: the manager window %#x", Hex(Handle()));
+    }
+    trayWindow_ = trayWindow;
+
+    if (!serverProxy_.Window() && serverProxy_.CreateHiddenWindow()) {
+        serverProxy_.CreateEngine();
+        LogMessage(LogDebug, LogTray, L"Start-up: the server proxy window %#x (engine %d)", Hex(serverProxy_.Window()),
+                   serverProxy_.HasEngine() ? 1 : 0);
+    }
+    initialised_ = true;
+    return kInitDone;
+}
+
+void PLManager::AdmitCrossProcessMessages() {
+    int admitted = 0;
+    for (UINT message : kCrossProcessMessages) {
+        if (AdmitMessage(message)) ++admitted;
+    }
+    LogMessage(LogDebug, LogTray, L"Start-up: the message filter admits %d of %d messages", admitted,
+               static_cast<int>(sizeof kCrossProcessMessages / sizeof kCrossProcessMessages[0]));
+}
+
+bool PLManager::Start() {
+    if (!initialised_) return false;
+    if (started_) return true;
+    started_ = true;
+
+    DWORD firstUse = 1;
+    ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, L"IsFirstUse", firstUse);
+    firstUse_ = firstUse != 0;
+    if (firstUse_) StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, L"IsFirstUse", 0);
+
+    if (IsSingletonEditorEnabled()) PreloadHiddenEditor();
+
+    DWORD translator = 0;
+    ReadRegistryDword(HKEY_LOCAL_MACHINE, kProductKey, L"IsBundledTranslator", translator);
+    translatorMode_ = translator != 0;
+    if (translatorMode_) {
+        LogMessage(LogWarning, LogTray, L"IsBundledTranslator is set, but this build has no dictionary-mode window");
+    }
+
+    SetDictionaryShortcut(dictionaryShortcut_);
+    LoadCaptureComponent(true);
+    SetHotkeyMode(hotkeyMode_);
+
+    bool outlook64 = false;
+    const bool wow64 = IsProcessWow64(nullptr);
+    if (wow64) outlook64 = IsOutlook64Bit();
+    if (!outlook64) RegisterOutlookSecurityManager();
+    if (wow64) StartTray64(outlook64);
+
+    // The periodic server requests (install report, statistics upload, profiles, promotion) start here
+    // once the component that owns them is part of the program.
+
+    proxyEnabled_ = ReadProductFlag(L"ProxyEnable", false);
+    AddStatistic(proxyEnabled_ ? L"Proxy:Yes" : L"Proxy:No");
+    LogMessage(LogDebug, LogTray, L"Start-up: the manager is started (first use %d)", firstUse_ ? 1 : 0);
+    return true;
+}
+
+void PLManager::PreloadHiddenEditor() {
+    const HRESULT hr = serverProxy_.PreloadHiddenEditor(firstUse_ ? Handle() : nullptr);
+    LogMessage(LogDebug, LogTray, L"Start-up: the hidden editor (hr=%#x)", hr);
+}
+
+bool PLManager::IsOutlook64Bit() {
+    std::wstring curVer, bitness;
+    const bool hasCurVer = ReadRegistryString(HKEY_CLASSES_ROOT, L"Outlook.Application\\CurVer", nullptr, curVer);
+    const bool hasBitness = ReadRegistryString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Office\\14.0\\Outlook",
+                                               L"Bitness", bitness);
+    return IsOutlook64BitFromRegistry(hasCurVer, std::u16string(curVer.begin(), curVer.end()), hasBitness,
+                                      std::u16string(bitness.begin(), bitness.end()));
+}
+
+bool PLManager::RegisterOutlookSecurityManager() {
+    PrepareOutlookSecurityManager(ProgramFolder(), kSecurityManagerFiles32);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Switches
+
+bool PLManager::SetKeyboardHook(bool on) { return on ? keyboardHook_.Install() : keyboardHook_.Uninstall(); }
+
+bool PLManager::SetMouseHook(bool on) { return on ? mouseHook_.Install() : mouseHook_.Uninstall(); }
+
+bool PLManager::RegisterHotkey() {
+    if (RegisterHotKey(Handle(), kHotkeyId, 0, HotkeyCode())) return true;
+    LogMessage(LogError, LogTray, L"Failed to register keyboard hotkey with last error %d",
+               static_cast<int>(GetLastError()));
+    return false;
+}
+
+bool PLManager::SetHotkeyMode(bool on) {
+    hotkeyMode_ = on;
+    if (!on) {
+        UnregisterHotKey(Handle(), kHotkeyId);
+        return SetKeyboardHook(false);
+    }
+    if (started_) return RegisterHotkey();
+    return SetKeyboardHook(true);
+}
+
+bool PLManager::SetDictionaryShortcut(bool on) {
+    dictionaryShortcut_ = on;
+    if (!on) return SetMouseHook(false);
+    // The mouse hook reads DictKeyState and DictMouseButton itself; they are the menu's texts too.
+    if (started_) return SetMouseHook(true);
+    return true;
+}
+
+bool PLManager::LoadCaptureComponent(bool load) { return load ? capture_.Load() : capture_.Unload(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Shutdown
+
+bool PLManager::Shutdown() {
+    if (engine_) {
+        engine_->Reset();
+        engine_.Reset();
+    }
+    // The how-to, HTML tool and dictionary-mode windows and the notifier popup close here once they are
+    // part of the program; so does the text document handler's own embedded server.
+    serverProxy_.Shutdown();
+    return AskSystemWindowsToClose();
+}
+
+void PLManager::Uninit() {
+    if (!initialised_) {
+        // The keyboard hook goes in before the manager starts (and also when the engine was missing).
+        SetKeyboardHook(false);
+        return;
+    }
+    AddStatistic(L"texit");
+    Shutdown();
+    engine_.Reset();
+    dictionaryShortcut_ = false;
+    SetMouseHook(false);
+    LoadCaptureComponent(false);
+    UnregisterHotKey(Handle(), kHotkeyId);
+    SetKeyboardHook(false);
+    if (const HWND companion = Tray64Companion::Find()) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(companion, tray64::WM_PL_TRAY64_SET_HOOK, 0, 0, SMTO_ABORTIFHUNG, kTray64SendTimeoutMs,
+                            &ignored);
+    }
+    if (comInitialised_) CoUninitialize();
+    comInitialised_ = false;
+    if (Handle()) {
+        requests_.Reset();
+        Destroy();
+    }
+    StopTray64();
+    requests_.Reset();
+    initialised_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tray's commands
+
+bool PLManager::OnStartWriting(bool forced) {
+    if (!initialised_) return false;
+    AddStatistic(L"Process:PLEnrichment");
+    LogMessage(LogInfo, LogTray, L"Tray icon clicked");
+    const bool sample = forced || (firstUse_ && !sampleShown_);
+    if (!editorClient_) {
+        LogMessage(LogWarning, LogTray,
+                   L"The editor cannot open from the tray: this build has no text document handler");
+        return false;
+    }
+    if (!editorClient_->ShowPLWindow(sample ? kShowSampleText : L"", Handle())) {
+        LogMessage(LogError, LogTray, L"pTextDocHandler->ShowPLWindow() failed!");
+        return false;
+    }
+    sampleShown_ = true;
+    return true;
+}
+
+void PLManager::CallEngineWindow(const wchar_t* name, HRESULT (*open)(IEnrichment* engine, HWND manager)) {
+    if (!engine_) return;
+    const HRESULT hr = open(engine_.Get(), Handle());
+    if (FAILED(hr)) LogMessage(LogError, LogTray, L"The engine did not open the %s window (hr=%#x)", name, hr);
+}
+
+void PLManager::OnOpenWelcome() {
+    if (!initialised_) return;
+    AddStatistic(L"OpenWelcomeDialog");
+    CallEngineWindow(L"welcome", [](IEnrichment* engine, HWND manager) {
+        INT64 created = 0;
+        return engine->OpenWelcomeWindow(static_cast<INT64>(reinterpret_cast<INT_PTR>(manager)), &created);
+    });
+}
+
+void PLManager::OnOpenDictionary() {
+    if (!initialised_) return;
+    AddStatisticF(L"Dictionary:%s", L"word");
+    if (!editorClient_) {
+        LogMessage(LogWarning, LogTray,
+                   L"The dictionary cannot open from the tray: this build has no text document handler");
+        return;
+    }
+    editorClient_->OpenDictionaryWindow(L"word", L"", nullptr);
+}
+
+void PLManager::OnOpenTemplates() {
+    if (!initialised_) return;
+    AddStatistic(L"ttemp");
+    CallEngineWindow(L"templates", [](IEnrichment* engine, HWND) { return engine->OpenTemplatesWindow(); });
+}
+
+void PLManager::OnOpenSettings() {
+    if (!initialised_) return;
+    CallEngineWindow(L"settings", [](IEnrichment* engine, HWND) { return engine->OpenSettingsWindow(); });
+}
+
+void PLManager::OnOpenHelp() {
+    if (!initialised_) return;
+    AddStatistic(L"tfaq");
+    CallEngineWindow(L"help", [](IEnrichment* engine, HWND) { return engine->OpenHelpWindow(); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The mailbox
+
+void PLManager::ForwardToTray(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (trayWindow_) PostMessageW(trayWindow_, message, wParam, lParam);
+}
+
+void PLManager::OnSettingsChanged() {
+    LogMessage(LogInfo, LogTray, L"One or more settings values have changed by the user");
+    LogMessage(LogInfo, LogTray, L"Shortcut key = '%s'", HotkeyNameText().c_str());
+    const bool proxyEnabled = ReadProductFlag(L"ProxyEnable", false);
+    if (proxyEnabled != proxyEnabled_) {
+        proxyEnabled_ = proxyEnabled;
+        AddStatistic(proxyEnabled ? L"Proxy:Yes" : L"Proxy:No");
+    }
+    SetMouseHook(false);
+    SetDictionaryShortcut(dictionaryShortcut_);
+    UnregisterHotKey(Handle(), kHotkeyId);
+    RegisterHotKey(Handle(), kHotkeyId, 0, HotkeyCode());
+    ForwardToTray(manager::WM_PL_SETTINGS_CHANGED, 0, 0);
+}
+
+bool PLManager::OnCopyData(HWND, const COPYDATASTRUCT* packet, LRESULT& result) {
+    if (!packet) {
+        result = 0;
+        return true;
+    }
+    switch (packet->dwData) {
+    case manager::PLCD_REGISTRY_WRITE:
+        OnRegistryUpdateRequest(packet->dwData, packet->cbData, packet->lpData);
+        result = 1;
+        return true;
+    case manager::PLCD_NOTIFIER_SENTENCE:
+    case manager::PLCD_DISABLE_FB_APP:
+    case manager::PLCD_TRANSLATE_TEXT:
+    case manager::PLCD_DICTIONARY_POINT:
+    case manager::PLCD_CAPTURED_WORD:
+    case manager::PLCD_OPEN_HTML_WINDOW:
+    case manager::PLCD_EMAIL_CHECK_REQUEST:
+        // Served by the components that come with them (the notifier, the floating button's black list,
+        // the dictionary, the HTML tool window, the e-mail check): until then nothing is done.
+        result = 0;
+        return true;
+    default:
+        result = 1;
+        return true;
+    }
+}
+
+bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_HOTKEY:
+        if (wParam != kHotkeyId) break;
+        result = requests_.OnHotKey();
+        return true;
+    case WM_TIMER:
+        if (wParam != HotkeyRequests::kGuardTimerId) break;
+        requests_.OnGuardTimer();
+        result = 0;
+        return true;
+    case WM_COPYDATA:
+        return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam), result);
+    case manager::WM_PL_FB_TARGET_WND:
+        requests_.OnFloatingButtonTarget(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_HOOKED_PROCESS:
+        if (wParam != GetCurrentProcessId() && lParam) keyboardHook_.AddHookedProcess(static_cast<DWORD>(wParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_MOUSE_HOOKED_PROCESS:
+        if (wParam != GetCurrentProcessId() && lParam) mouseHook_.AddHookedProcess(static_cast<DWORD>(wParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_SETTINGS_CHANGED:
+        OnSettingsChanged();
+        result = 1;
+        return true;
+    case engine::WM_PL_REQUEST_STARTED:
+    case engine::WM_PL_REQUEST_FINISHED:
+        ForwardToTray(message, wParam, lParam);
+        result = 1;
+        return true;
+    case manager::WM_PL_CANT_READ_TARGET_TEXT:
+        requests_.OnCantReadTargetText();
+        result = 0;
+        return true;
+    case engine::WM_PL_EDITOR_STARTED:
+        requests_.OnEditorStarted();
+        result = 0;
+        return true;
+    case engine::WM_PL_EDITOR_FINISHED:
+        requests_.OnEditorFinished();
+        result = 0;
+        return true;
+    case manager::WM_PL_SWITCH_HOOK_BITNESS:
+        requests_.SwitchHookBitness(wParam == 1, lParam != 0);
+        result = 0;
+        return true;
+    case engine::WM_PL_OPEN_SAMPLE_TEXT:
+        OnStartWriting(true);
+        result = 1;
+        return true;
+    case engine::WM_PL_EDITOR_LOADED:
+        if (firstUse_) OnStartWriting(true);
+        result = 1;
+        return true;
+    case manager::WM_PL_QUERY_HOTKEY_MODE:
+        result = requests_.OnQueryHotkeyMode();
+        return true;
+    default:
+        break;
+    }
+    return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+}  // namespace pl

@@ -1,0 +1,112 @@
+#pragma once
+// The resident program's coordinator and mailbox: a hidden window titled "How to use Penlark" that every
+// other process finds, and the owner of what the program runs: the engine, the editor server, the hot
+// key and its requests, the 32-bit keyboard hook, the dictionary mouse hook, the word-capture component,
+// the 64-bit companion. Each of those is a small object of its own; the manager starts them in a fixed
+// order (Init, then Start) and ends them in a fixed order (Shutdown, repeated while another process's
+// window is still open, then Uninit).
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "PLEngine.h"
+#include "common/framework/ComPtr.h"
+#include "common/framework/Window.h"
+#include "common/proxy/PLEngineServerProxy.h"
+#include "tray/ComponentObjects.h"
+#include "tray/HookLibraries.h"
+#include "tray/HotkeyRequests.h"
+#include "tray/Tray64Companion.h"
+#include "tray/TrayEditorClient.h"
+
+namespace pl {
+
+class PLManager : public WindowBase, private HotkeyRequests::Host {
+public:
+    static const int kInitDone = 0;
+    static const int kInitNoEngine = 2;
+
+    PLManager();
+    // Uninit first.
+    ~PLManager() override;
+
+    // The engine, the message filter, this window, the editor server. kInitNoEngine when the engine
+    // could not be created: then nothing else is set up and the manager stays uninitialised.
+    int Init(HWND trayWindow);
+    // First use, the hidden editor, the dictionary shortcut, the capture component, the hot key, the
+    // Outlook security manager, the 64-bit companion. False when not initialised.
+    bool Start();
+
+    bool SetKeyboardHook(bool on) override;
+    bool SetMouseHook(bool on);
+    bool SetHotkeyMode(bool on);
+    bool SetDictionaryShortcut(bool on);
+    bool LoadCaptureComponent(bool load);
+    bool StartTray64(bool outlook64) { return tray64_.Start(outlook64); }
+    bool StopTray64() { return tray64_.Stop(); }
+
+    // The engines and windows go; false while a system window of another process is still open (it was
+    // asked to close). Safe to repeat.
+    bool Shutdown();
+    // The full clean-up. The keyboard hook is removed also when the manager never got initialised.
+    void Uninit();
+
+    // The tray's commands.
+    bool OnStartWriting(bool forced);
+    void OnOpenWelcome();
+    void OnOpenDictionary();
+    void OnOpenTemplates();
+    void OnOpenSettings();
+    void OnOpenHelp();
+
+    bool IsInitialised() const { return initialised_; }
+    bool IsStarted() const { return started_; }
+    HotkeyRequests& Requests() { return requests_; }
+    PLEngineServerProxy& ServerProxy() { return serverProxy_; }
+    // The text document handler that opens the editor for the tray (none in this build).
+    void SetEditorClient(std::unique_ptr<TrayEditorClient> client) { editorClient_ = std::move(client); }
+
+    static bool IsOutlook64Bit();
+    static bool RegisterOutlookSecurityManager();
+    // The hot key's virtual key: ShortCutID.
+    static UINT HotkeyCode();
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    // HotkeyRequests::Host
+    HWND ManagerWindow() const override { return Handle(); }
+    void BringEditorToFront() override { serverProxy_.BringEditorToFront(); }
+
+    bool RegisterHotkey();
+    void AdmitCrossProcessMessages();
+    void PreloadHiddenEditor();
+    bool OnCopyData(HWND sender, const COPYDATASTRUCT* packet, LRESULT& result);
+    void OnSettingsChanged();
+    void ForwardToTray(UINT message, WPARAM wParam, LPARAM lParam);
+    void CallEngineWindow(const wchar_t* name, HRESULT (*open)(IEnrichment* engine, HWND manager));
+
+    std::unique_ptr<TrayEditorClient> editorClient_;
+    PLEngineServerProxy serverProxy_;
+    ComPtr<IEnrichment> engine_;
+    CaptureComponent capture_;
+    bool initialised_ = false;
+    bool started_ = false;
+    bool firstUse_ = true;
+    bool sampleShown_ = false;
+    bool translatorMode_ = false;
+    bool dictionaryShortcut_ = false;
+    bool hotkeyMode_ = false;
+    bool comInitialised_ = false;
+    KeyboardHookLibrary keyboardHook_;
+    MouseHookLibrary mouseHook_;
+    bool proxyEnabled_ = false;
+    HWND trayWindow_ = nullptr;
+    HotkeyRequests requests_{*this};
+    Tray64Companion tray64_;
+};
+
+}  // namespace pl
