@@ -95,10 +95,10 @@ endfunction()
 #   LOCKS names desktop-wide state the tests touch, so ctest never runs two users of it at once:
 #     desktop   - foreground, focus, global hooks, windows found by class or title
 #     clipboard - the clipboard
-#     registry  - the product's key of HKEY_CURRENT_USER as every process sees it (a test that shares
-#                 it with a peer; others take PRIVATE_USER_KEY instead)
-#     machine-key - the product's key of HKEY_LOCAL_MACHINE (the installed version, the machine's
-#                 user id and addresses)
+#     registry  - the product's keys as other processes see them: a test that shares HKEY_CURRENT_USER's
+#                 with a peer (others take PRIVATE_USER_KEY instead), or that writes the machine's
+#     machine-key - the product's key of HKEY_LOCAL_MACHINE (the installed version, the machine's user
+#                 id and addresses): the tests that write it and those whose code under test reads it
 #     settings  - "settings.ini" beside the test programs, which the engine reads
 #     classes-<server> - the registration of one COM server in HKEY_CLASSES_ROOT (its tests register
 #                 and remove it)

@@ -10,7 +10,7 @@
 #include "testing/support/Peer.h"
 
 // The folder of this test program, ending in a backslash.
-inline std::wstring ProgramFolder() { return pltest::TestProgramFolder(); }
+inline std::wstring ProgramFolder() { return pltest::TestBinFolder(); }
 
 // Polls condition every few milliseconds until it holds or timeoutMs passes.
 template <typename Condition>

@@ -57,12 +57,6 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-std::wstring TestBinFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return FolderOf(path);
-}
-
 std::wstring Win64BinFolder() { return TestBinFolder() + L"..\\..\\win64\\bin\\"; }
 
 std::wstring SourceHtmlFolder() {
@@ -253,21 +247,6 @@ HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, const wchar
             DispatchMessageW(&message);
         }
         Sleep(20);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(20, timeoutMs - elapsed), QS_ALLINPUT);
     }
 }
 

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
+
 namespace pltest {
 
-// The folder of the running test program (win32\bin or win64\bin of the build), with its backslash.
-std::wstring TestBinFolder();
+// TestBinFolder (testing/support/Peer.h): the folder of the running test program (win32\bin or win64\bin of
+// the build), with its backslash.
 // The other tree's bin folder: ..\..\win64\bin\ seen from the 32-bit tests.
 std::wstring Win64BinFolder();
 // The source tree's html\english folder, as Wine shows the Linux path.
@@ -73,8 +76,5 @@ std::vector<DWORD> ProcessesInFolder(const std::wstring& folder);
 
 // A top-level window of the process with that class and title (either may be null); waits for it.
 HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
-
-// Pumps this thread's messages until done() or the deadline; false at the deadline.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 }  // namespace pltest

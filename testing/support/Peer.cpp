@@ -4,14 +4,14 @@
 
 namespace pltest {
 
-std::wstring TestProgramFolder() {
+std::wstring TestBinFolder() {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring text(path, length);
     return text.substr(0, text.find_last_of(L"\\/") + 1);
 }
 
-std::wstring SiblingPath(const std::wstring& name) { return TestProgramFolder() + name; }
+std::wstring SiblingPath(const std::wstring& name) { return TestBinFolder() + name; }
 
 PeerProcess::~PeerProcess() { Terminate(); }
 

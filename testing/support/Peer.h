@@ -12,7 +12,7 @@ namespace pltest {
 
 // The folder of the running test program, with its trailing backslash: the helper programs are built
 // beside it.
-std::wstring TestProgramFolder();
+std::wstring TestBinFolder();
 // A file beside the test program.
 std::wstring SiblingPath(const std::wstring& name);
 

@@ -29,7 +29,7 @@ const char16_t kSelectionText[] = u"Hello translated world";
 using pltest::Narrow;
 using pltest::PeerProcess;
 using pltest::PumpUntil;
-using pltest::TestProgramFolder;
+using pltest::TestBinFolder;
 
 std::wstring HandleArgument(HWND window) { return std::to_wstring(reinterpret_cast<INT_PTR>(window)); }
 
@@ -143,7 +143,7 @@ protected:
     }
 
     void StartTarget(const std::wstring& arguments, const std::wstring& program = L"") {
-        const std::wstring path = program.empty() ? TestProgramFolder() + L"pl_dicthook_target.exe" : program;
+        const std::wstring path = program.empty() ? TestBinFolder() + L"pl_dicthook_target.exe" : program;
         ASSERT_TRUE(target_.Start(path, L"--report " + HandleArgument(controller_.Handle()) + L" " + arguments));
         ASSERT_TRUE(PumpUntil([&] { return controller_.targetReady || target_.Ended(); }, kDeadlineMs));
         ASSERT_TRUE(controller_.targetReady) << "the target ended with " << target_.ExitCode();
@@ -159,7 +159,7 @@ protected:
     TranslatorReport Translate(POINT point) {
         const std::wstring arguments = HandleArgument(controller_.target.window) + L" " + std::to_wstring(point.x) +
                                        L" " + std::to_wstring(point.y) + L" " + HandleArgument(controller_.Handle());
-        EXPECT_TRUE(translator_.Start(TestProgramFolder() + L"pl_dicthook_translator.exe", arguments));
+        EXPECT_TRUE(translator_.Start(TestBinFolder() + L"pl_dicthook_translator.exe", arguments));
         EXPECT_TRUE(PumpUntil([&] { return translator_.Ended(); }, kDeadlineMs));
         EXPECT_EQ(0u, translator_.ExitCode());
         EXPECT_TRUE(controller_.reported);
@@ -279,7 +279,7 @@ TEST_F(DictHookTest, TheCopyIsPressedTwiceOnlyInTheApplicationsThatNeedIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(std::u16string(c.name, c.name + lstrlenW(c.name))));
         const std::wstring program = folder + L"\\" + c.name;
-        ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"pl_dicthook_target.exe").c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((TestBinFolder() + L"pl_dicthook_target.exe").c_str(), program.c_str(), FALSE));
         ASSERT_NO_FATAL_FAILURE(StartTarget(L"--text \"Hello translated world\" --select 6 16", program));
         ExpectAnswer(Translate(TargetCentre()), u"translated");
         EXPECT_EQ(c.copies, QueryTarget(dicthooktest::kQueryCopies));

@@ -60,7 +60,7 @@ pltest::PeerOptions HiddenAndSuspended() {
     return options;
 }
 
-std::wstring LogTool() { return testsupport::TestProgramFolder() + L"pl_logtool.exe"; }
+std::wstring LogTool() { return pltest::TestBinFolder() + L"pl_logtool.exe"; }
 
 TEST(LogMessage, WithoutViewerReturnsFalseAndFormatsNothing) {
     ASSERT_EQ(FindWindowW(L"PLLOGGER", nullptr), nullptr) << "another log viewer is running";

@@ -345,7 +345,7 @@ TEST_F(UsersNotepad, UsersNotepadAboveTheStartedOneKeepsItsText) {
 std::wstring g_quitEvent;
 HANDLE StartWindowlessProcess() {
     PeerProcess started;
-    if (!started.Start(testsupport::TestProgramFolder() + L"services_peer.exe", L"idle " + g_quitEvent)) return nullptr;
+    if (!started.Start(pltest::TestBinFolder() + L"services_peer.exe", L"idle " + g_quitEvent)) return nullptr;
     return started.Release();
 }
 
@@ -369,7 +369,7 @@ HANDLE StartNotepadWithoutAnEdit() {
     const std::wstring readyName = testsupport::UniqueName(L"pl-empty-notepad");
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
     PeerProcess started;
-    const bool up = started.Start(testsupport::TestProgramFolder() + L"services_peer.exe",
+    const bool up = started.Start(pltest::TestBinFolder() + L"services_peer.exe",
                                   L"window \"Untitled - Notepad\" " + readyName + L" Notepad") &&
                     WaitForSingleObject(ready, kWaitMs) == WAIT_OBJECT_0;
     CloseHandle(ready);

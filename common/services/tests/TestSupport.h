@@ -13,9 +13,6 @@
 
 namespace testsupport {
 
-// The folder of the running test program (helper programs are built beside it).
-using pltest::TestProgramFolder;
-
 // A name no other test run uses: prefix, process id and a counter.
 std::wstring UniqueName(const std::wstring& prefix);
 

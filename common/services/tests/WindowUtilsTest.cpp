@@ -22,7 +22,7 @@ public:
         title_ = testsupport::UniqueName(L"Foreign");
         const std::wstring readyName = testsupport::UniqueName(L"foreign-ready");
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-        if (peer_.Start(testsupport::TestProgramFolder() + L"services_peer.exe", L"window " + title_ + L" " + readyName)) {
+        if (peer_.Start(pltest::TestBinFolder() + L"services_peer.exe", L"window " + title_ + L" " + readyName)) {
             HANDLE waits[2] = {ready, peer_.Handle()};
             if (WaitForMultipleObjects(2, waits, FALSE, kWaitMs) == WAIT_OBJECT_0) {
                 window_ = FindWindowW(nullptr, title_.c_str());

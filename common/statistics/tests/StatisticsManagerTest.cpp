@@ -309,8 +309,8 @@ TEST_F(StatisticsManager, RecordsOfThirtyTwoAndSixtyFourBitSendersReachTheFile) 
 #else
     const wchar_t* other = L"..\\..\\win64\\bin\\statistics_sender.exe";
 #endif
-    const std::wstring own = TestProgramFolder() + L"statistics_sender.exe";
-    const std::wstring otherTree = TestProgramFolder() + other;
+    const std::wstring own = TestBinFolder() + L"statistics_sender.exe";
+    const std::wstring otherTree = TestBinFolder() + other;
     ASSERT_TRUE(FileExists(own));
     if (!FileExists(otherTree)) GTEST_SKIP() << "the other tree is not built";
 

@@ -56,7 +56,7 @@ TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKey
     };
     // The engine's tests write one beside the test programs and remove it again; a run stopped midway
     // may have left one behind.
-    DeleteFileW((TestProgramFolder() + L"settings.ini").c_str());
+    DeleteFileW((TestBinFolder() + L"settings.ini").c_str());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server ? c.server : L"(none)");
         std::unique_ptr<ScopedRegistryValue> server(
@@ -98,11 +98,11 @@ TEST(ResidentStatistics, SendersRecordsReachTheUserDataFolderAndTheConfiguredSer
     ScopedRegistryValue version(HKEY_LOCAL_MACHINE, kProductKey, L"Version", std::wstring(L"1.00.6033.0"));
 
 #ifdef _WIN64
-    const std::wstring other = TestProgramFolder() + L"..\\..\\win32\\bin\\statistics_sender.exe";
+    const std::wstring other = TestBinFolder() + L"..\\..\\win32\\bin\\statistics_sender.exe";
 #else
-    const std::wstring other = TestProgramFolder() + L"..\\..\\win64\\bin\\statistics_sender.exe";
+    const std::wstring other = TestBinFolder() + L"..\\..\\win64\\bin\\statistics_sender.exe";
 #endif
-    const std::wstring own = TestProgramFolder() + L"statistics_sender.exe";
+    const std::wstring own = TestBinFolder() + L"statistics_sender.exe";
     // Without the other tree (a build of this tree alone), this tree's sender plays both.
     const bool haveOther = FileExists(other);
     RecordProperty("other_tree_sender", haveOther ? "ran" : "missing");

@@ -81,7 +81,7 @@ private:
 using pltest::PumpUntil;
 using pltest::RunPeer;
 using pltest::ScopedRegistryValue;
-using pltest::TestProgramFolder;
+using pltest::TestBinFolder;
 
 // The messages of the log records collected so far, in order.
 std::vector<std::wstring> LoggedMessages(const LogObserver& log);
