@@ -1,9 +1,13 @@
 #include "engine/EngineHost.h"
 
+#include <shellapi.h>
+
+#include "common/services/Notepad.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
 #include "common/statistics/StatisticsClient.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 
@@ -31,6 +35,14 @@ void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window);
 bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
 
 bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+
+HWND EngineHost::FindTrayWindow() { return FindWindowW(wire::peer::kTrayClass, wire::peer::kTrayTitle); }
+
+bool EngineHost::OpenTextInNotepad(const std::wstring& text) { return ::OpenTextInNotepad(text); }
+
+int EngineHost::OpenInBrowser(const std::wstring& url) {
+    return static_cast<int>(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)));
+}
 
 EngineHost& CurrentEngineHost() { return g_host ? *g_host : g_defaultHost; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the engine asks of the desktop and the rest of the process: message boxes, statistics, the
-// resident program's window, raising windows, the protected-mode test. The default host does the real
+// resident program's windows, raising windows, the protected-mode test, Notepad. The default host does the real
 // thing; tests put in a host that records, so no message box ever waits for a person during a test run.
 
 #include <windows.h>
@@ -23,6 +23,13 @@ public:
     virtual void ActivateRootWindow(HWND window);
     virtual bool IsIEProtectedMode();
     virtual bool IsSingletonEditorEnabled();
+    // The tray window of the resident program (class "PLTRAY", titled "PlTrayWnd"), or null.
+    virtual HWND FindTrayWindow();
+    // Notepad with the text (a template the page asked for).
+    virtual bool OpenTextInNotepad(const std::wstring& text);
+    // The user's browser with a web page (ShellExecuteW "open"); what ShellExecuteW returned, 32 or
+    // less on failure.
+    virtual int OpenInBrowser(const std::wstring& url);
 };
 
 // The host the engine object uses; the default one unless a test set another.

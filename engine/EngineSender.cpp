@@ -40,6 +40,11 @@ CheckRequestSession::~CheckRequestSession() {
     if (requestStarted_) PostToResident(WM_PL_REQUEST_FINISHED);
 }
 
+ServerHttpClient& CheckRequestSession::AddWordClient() {
+    if (!addWordHttp_) addWordHttp_ = CreateServerHttpClient();
+    return *addWordHttp_;
+}
+
 void CheckRequestSession::SetClient(CServerRequestClient& client) {
     client_ = &client;
     const int number = client.GetCurrentProfileId();

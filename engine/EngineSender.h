@@ -50,6 +50,9 @@ public:
     bool IsSucceeded() const { return IsSuccessLetter(status_); }
     CheckSession& Core() { return core_; }
     const CheckSession& Core() const { return core_; }
+    // The session's own HTTP client, for the add-word request: a check in flight runs on the request
+    // client's, and an add-word never ends it.
+    ServerHttpClient& AddWordClient();
 
 private:
     static void SentenceDone(bool success, char16_t letter, int zero, void* context);
@@ -57,6 +60,7 @@ private:
     void NextGeneration();
 
     CheckSession core_;
+    std::unique_ptr<ServerHttpClient> addWordHttp_;
     CServerRequestClient* client_ = nullptr;
     char16_t status_ = u't';
     time_t sendTime_ = 0;

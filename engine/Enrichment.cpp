@@ -7,8 +7,13 @@
 #include "common/framework/Guard.h"
 #include "common/services/Format.h"
 #include "common/services/Log.h"
+#include "common/wire/WireHandle.h"
+#include "common/wire/WireProtocol.h"
+#include "engine/EditorPhraseOperations.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
+#include "engine/EngineToolWindows.h"
+#include "engine/SideRequestSender.h"
 #include "engine/core/ServerFeedback.h"
 #include "engine/core/Tokenizer.h"
 
@@ -33,12 +38,42 @@ HRESULT WithBstr(const std::wstring& text, const std::function<HRESULT(BSTR)>& c
     return call(value.Get());
 }
 
+std::u16string TextOf(const wchar_t* text) {
+    return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
+}
+
+// The word as the dictionary takes it: without one trailing punctuation character.
+std::wstring WithoutTrailingPunctuation(std::wstring word) {
+    if (!word.empty() && iswpunct(word.back())) word.pop_back();
+    return word;
+}
+
+// The words the user inserted before a phrase, as the editor's page shows them.
+class EditorEnrichWords : public EnrichWordsSource {
+public:
+    explicit EditorEnrichWords(EngineEditor& editor) : editor_(editor) {}
+    std::u16string EnrichWord(int32_t phraseId, int32_t index) override {
+        Bstr word;
+        if (FAILED(editor_.GetEnrichWordByIndex(phraseId, index, word.Out()))) return std::u16string();
+        return ToU16(word.ToString());
+    }
+
+private:
+    EngineEditor& editor_;
+};
+
+// The engine objects alive in this process, all on its user-interface thread.
+int g_engines = 0;
+
 }  // namespace
 
-CEnrichment::CEnrichment() = default;
+CEnrichment::CEnrichment() { ++g_engines; }
 
 CEnrichment::~CEnrichment() {
     GuardCom(L"CEnrichment::~CEnrichment", [this]() -> HRESULT { return Reset(); });
+    // The report's client is the process's; its hidden window runs this library's code, which may be
+    // unloaded once the last engine is gone.
+    if (--g_engines == 0) ReleaseCorrectionsReportClient();
 }
 
 HRESULT CEnrichment::FinalConstruct() { return CreateEngineWindow() ? S_OK : E_FAIL; }
@@ -256,20 +291,23 @@ void CEnrichment::SetContextMenuData(ContextMenuArrays& arrays) {
 }
 
 void CEnrichment::ClearUndoHistory() {
-    if (!editor_) return;
-    editor_->EnableUndoButton(0);
-    editor_->EnableRedoButton(0);
+    if (!editor_) {
+        undo_.ClearUndoHistory(nullptr);
+        return;
+    }
+    EditorPhraseOperations phrases(*editor_.Get());
+    undo_.ClearUndoHistory(&phrases);
 }
 
-void CEnrichment::ClearWordCaches() {
-    wordPositions_.clear();
-    clearedWordIds_.clear();
-}
+void CEnrichment::ClearWordCaches() { undo_.ClearWordCaches(); }
 
 void CEnrichment::ReleaseEditor(bool keepIfSingleton) {
     ResetRequest();
     ClearWordCaches();
     if (editor_ && !(keepIfSingleton && CurrentEngineHost().IsSingletonEditorEnabled())) {
+        // Detached first: an owned window that is torn down hands the activation to its owner, the
+        // application's window, behind the user's back; the close raises that window on purpose.
+        editor_->SetOwnerWindow(0);
         editor_->DestroyEditorWindow();
         editor_ = nullptr;
         pageReady_ = false;
@@ -290,14 +328,30 @@ STDMETHODIMP CEnrichment::SetEngineEventsListener(INT64 pListener) {
     return S_OK;
 }
 
-// The tool windows are HTML windows of their own; this library does not carry them yet.
-STDMETHODIMP CEnrichment::OpenSettingsWindow() { return E_NOTIMPL; }
-STDMETHODIMP CEnrichment::OpenTemplatesWindow() { return E_NOTIMPL; }
-STDMETHODIMP CEnrichment::OpenHelpWindow() { return E_NOTIMPL; }
-STDMETHODIMP CEnrichment::OpenPromotionWindow(BSTR, LONG, LONG) { return E_NOTIMPL; }
-STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64, INT64* hCreatedWnd) {
+// The tool windows are HTML windows of their own (EngineToolWindows); each reports to the engine window.
+STDMETHODIMP CEnrichment::OpenSettingsWindow() {
+    return GuardCom(L"CEnrichment::OpenSettingsWindow", [&] { return CurrentToolWindows().OpenSettings(Handle()); });
+}
+STDMETHODIMP CEnrichment::OpenTemplatesWindow() {
+    return GuardCom(L"CEnrichment::OpenTemplatesWindow", [&] { return CurrentToolWindows().OpenTemplates(Handle()); });
+}
+STDMETHODIMP CEnrichment::OpenHelpWindow() {
+    return GuardCom(L"CEnrichment::OpenHelpWindow", [&] { return CurrentToolWindows().OpenHelp(Handle()); });
+}
+STDMETHODIMP CEnrichment::OpenPromotionWindow(BSTR url, LONG width, LONG height) {
+    return GuardCom(L"CEnrichment::OpenPromotionWindow",
+                    [&] { return CurrentToolWindows().OpenPromotion(Handle(), FromBstr(url), width, height); });
+}
+STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64 hNotifyWnd, INT64* hCreatedWnd) {
     if (hCreatedWnd) *hCreatedWnd = 0;
-    return E_NOTIMPL;
+    return GuardCom(L"CEnrichment::OpenWelcomeWindow", [&]() -> HRESULT {
+        // The welcome page's sample-text request (1195) goes on to this window.
+        notify_ = HandleFromWire(hNotifyWnd);
+        HWND created = nullptr;
+        const HRESULT hr = CurrentToolWindows().OpenWelcome(Handle(), &created);
+        if (hCreatedWnd) *hCreatedWnd = HandleToWire(created);
+        return hr;
+    });
 }
 
 STDMETHODIMP CEnrichment::OpenDictionaryWindow(INT64 hParentWnd, BSTR wordUnderMouse, BSTR translateText) {
@@ -398,11 +452,8 @@ STDMETHODIMP CEnrichment::CloseEditor() {
 STDMETHODIMP CEnrichment::CacheEditorText() {
     return GuardCom(L"CEnrichment::CacheEditorText", [&]() -> HRESULT {
         if (!editor_) return S_OK;
-        Bstr text;
-        const HRESULT hr = editor_->GetPlAreaTextHelper(text.Out());
-        cachedEditorText_ = text.ToString();
-        cachedTextEmpty_ = cachedEditorText_.empty();
-        return hr;
+        EditorPhraseOperations phrases(*editor_.Get());
+        return undo_.CacheEditorText(&phrases) ? S_OK : E_FAIL;
     });
 }
 
@@ -421,7 +472,7 @@ STDMETHODIMP CEnrichment::GetPhraseText(UINT phraseId, BSTR* phraseText) {
 }
 
 STDMETHODIMP CEnrichment::CacheWordsPos() {
-    wordPositions_.clear();
+    undo_.ClearWordPositions();
     if (!editor_) return S_OK;
     return editor_->CacheWordsPos();
 }
@@ -429,68 +480,29 @@ STDMETHODIMP CEnrichment::CacheWordsPos() {
 STDMETHODIMP CEnrichment::GetWordText(UINT wordId, BSTR* word) {
     if (!word) return E_POINTER;
     *word = nullptr;
-    return GuardCom(L"CEnrichment::GetWordText", [&]() -> HRESULT { return FindWordData(wordId, false, nullptr, word); });
-}
-
-HRESULT CEnrichment::FindWordData(UINT wordId, bool silent, int* position, BSTR* text) {
-    const auto found = wordPositions_.find(wordId);
-    if (found == wordPositions_.end()) {
-        const std::wstring message = FormatWideString(256, L"Failed to find word id %d in internal cache of size %d!",
-                                                      static_cast<int>(wordId), static_cast<int>(wordPositions_.size()));
-        LogMessage(silent ? LogWarning : LogError, LogLogic, L"%s", message.c_str());
-        if (!silent) CurrentEngineHost().ShowJScriptErrorBox(message, L"Jscript Exception");
-        return E_INVALIDARG;
-    }
-    if (position) *position = found->second.position;
-    if (text) *text = found->second.hasText ? Bstr(found->second.text).Detach() : nullptr;
-    return S_OK;
-}
-
-const CEnrichment::WordPosition* CEnrichment::FindAtOrAfter(UINT wordId, UINT& foundId) const {
-    const auto entry = wordPositions_.lower_bound(wordId);
-    if (entry == wordPositions_.end()) return nullptr;
-    foundId = entry->first;
-    return &entry->second;
+    return GuardCom(L"CEnrichment::GetWordText", [&]() -> HRESULT {
+        std::optional<std::u16string> text;
+        if (!undo_.FindWordData(wordId, false, nullptr, &text)) return E_INVALIDARG;
+        if (text) *word = Bstr(ToWide(*text)).Detach();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CEnrichment::GetInterWordsText(UINT afterWordId, UINT beforeWordId, UINT* updatedBeforeWordId, BSTR* text) {
     if (!text) return E_POINTER;
     *text = nullptr;
     return GuardCom(L"CEnrichment::GetInterWordsText", [&]() -> HRESULT {
-        if (cachedEditorText_.empty()) return cachedTextEmpty_ ? S_FALSE : E_UNEXPECTED;
-        size_t start = 0;
-        size_t end = cachedEditorText_.size();
-        const int entries = static_cast<int>(wordPositions_.size());
-        UINT foundId = 0;
-        if (afterWordId != 0) {
-            if (const WordPosition* after = FindAtOrAfter(afterWordId, foundId)) {
-                start = static_cast<size_t>(std::max(0, after->position)) + after->text.size();
-            } else {
-                LogMessage(LogError, LogLogic, L"GetInterWordsText - Failed to find %d (after = %d, before = %d). Map size is %d",
-                           afterWordId, afterWordId, beforeWordId, entries);
-            }
-        }
-        if (beforeWordId != 0) {
-            foundId = 0;
-            if (const WordPosition* before = FindAtOrAfter(beforeWordId, foundId)) {
-                end = static_cast<size_t>(std::max(0, before->position));
-            } else {
-                LogMessage(LogWarning, LogLogic, L"GetInterWordsText - Failed to find %d (after = %d, before = %d). Map size is %d",
-                           beforeWordId, afterWordId, beforeWordId, entries);
-            }
-            if (updatedBeforeWordId) *updatedBeforeWordId = foundId;
-        }
-        if (end < start || end > cachedEditorText_.size()) {
-            const std::wstring message = FormatWideString(
-                512,
-                L"GetInterWordsText(%d, %d): Unexpected discrepancy between word positions (NotifyOrigWordData) and plain "
-                L"text (CacheEditorText)",
-                afterWordId, beforeWordId);
-            LogMessage(LogError, LogScript, L"%s", message.c_str());
-            CurrentEngineHost().ShowJScriptErrorBox(message, L"Jscript Exception");
+        std::u16string between;
+        const InterWordsResult result = undo_.GetInterWordsText(afterWordId, beforeWordId, updatedBeforeWordId, between);
+        switch (result) {
+        case InterWordsResult::CachedTextEmpty:
+            return S_FALSE;
+        case InterWordsResult::Unexpected:
             return E_UNEXPECTED;
+        case InterWordsResult::Ok:
+            break;
         }
-        *text = Bstr(cachedEditorText_.substr(start, end - start)).Detach();
+        *text = Bstr(ToWide(between)).Detach();
         return S_OK;
     });
 }
@@ -504,6 +516,24 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         OnRaiseTimer();
         result = 0;
         return true;
+    case wire::engine::WM_PL_OPEN_DICTIONARY:
+        CurrentToolWindows().OpenDictionary(Handle(), std::wstring());
+        result = 1;
+        return true;
+    case wire::engine::WM_PL_OPEN_TEMPLATES:
+        OpenTemplatesWindow();
+        result = 0;
+        return true;
+    case wire::engine::WM_PL_ADD_WORD_TO_DICTIONARY:
+        result = AcceptPointerMessage(message) ? OnAddWordToDictionary(reinterpret_cast<const wchar_t*>(wParam)) : 0;
+        return true;
+    case wire::engine::WM_PL_OPEN_SETTINGS:
+        result = OnOpenSettings();
+        return true;
+    case wire::engine::WM_PL_OPEN_HELP:
+        OpenHelpWindow();
+        result = 1;
+        return true;
     case WM_PL_RECHECK_TEXT:
         result = AcceptPointerMessage(message)
                      ? OnRecheck(reinterpret_cast<const wchar_t*>(wParam), static_cast<int>(lParam))
@@ -515,19 +545,30 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
             return true;
         }
         const WordDataRecord* record = reinterpret_cast<const WordDataRecord*>(wParam);
-        WordPosition& entry = wordPositions_[static_cast<UINT>(lParam)];
-        entry.hasText = record && record->wordText;
-        entry.text = entry.hasText ? record->wordText : L"";
-        entry.position = record ? record->startPosition : 0;
+        undo_.StoreWordData(static_cast<uint32_t>(lParam),
+                            record ? reinterpret_cast<const char16_t*>(record->wordText) : nullptr,
+                            record ? record->startPosition : 0);
         result = 1;
         return true;
     }
     case WM_PL_NOTIFY_DELETED_WORD:
         result = 1;
         return true;
+    case wire::engine::WM_PL_UNDO:
+        result = OnUndoOrRedo(true);
+        return true;
+    case wire::engine::WM_PL_REDO:
+        result = OnUndoOrRedo(false);
+        return true;
     case WM_PL_OPEN_SAMPLE_TEXT:
         if (notify_) PostMessageW(notify_, WM_PL_OPEN_SAMPLE_TEXT, 0, 0);
         result = 1;
+        return true;
+    case wire::engine::WM_PL_APPLY_TEMPLATE:
+        result = AcceptPointerMessage(message) ? OnApplyTemplate(reinterpret_cast<const wchar_t*>(wParam)) : 0;
+        return true;
+    case wire::engine::WM_PL_UPDATE_PHRASE_TEXT:
+        result = AcceptPointerMessage(message) ? OnUpdatePhraseText(reinterpret_cast<const wchar_t*>(wParam), lParam) : 0;
         return true;
     case WM_PL_APPLY_CHANGES:
         result = OnSave();
@@ -575,6 +616,12 @@ LRESULT CEnrichment::OnRecheck(const wchar_t* text, int startPosition) {
 
 LRESULT CEnrichment::OnSave() {
     if (notify_) SendMessageW(notify_, WM_PL_APPLY_CHANGES, 0, 0);
+    if (editor_) {
+        EditorEnrichWords words(*editor_.Get());
+        SendCorrectionsReport(&words);
+    } else {
+        SendCorrectionsReport(nullptr);
+    }
     return 1;
 }
 
@@ -582,13 +629,15 @@ LRESULT CEnrichment::OnEditorClosed(int outcome) {
     EngineHost& host = CurrentEngineHost();
     const int secondsOpen = static_cast<int>(difftime(time(nullptr), editorOpenTime_));
     host.AddStatistic(FormatWideString(64, L"WindowOpen:%d sec", secondsOpen));
+    // The editor leaves the application's window before it is released (a kept editor stays hidden
+    // without an owner until the next check gives it one).
+    if (parent_ && editor_) editor_->SetOwnerWindow(0);
     ReleaseEditor(true);
     LogMessage(LogDebug, LogLogic, L"Tarvel window closed - user %s changes", outcome == 1 ? L"accepted" : L"rejected");
     host.AddStatistic(outcome == 1 ? L"UserAccept" : L"UserReject");
     if (parent_) {
         host.ActivateRootWindow(parent_);
         parent_ = nullptr;
-        if (editor_) editor_->SetOwnerWindow(0);
     }
     if (notify_) {
         PostMessageW(notify_, WM_PL_EDITOR_CLOSED, static_cast<WPARAM>(outcome), 0);
@@ -611,6 +660,124 @@ LRESULT CEnrichment::OnEditorLoaded() {
     }
     if (notify_) PostMessageW(notify_, WM_PL_EDITOR_LOADED, 0, 0);
     return 0;
+}
+
+LRESULT CEnrichment::OnAddWordToDictionary(const wchar_t* text) {
+    const std::wstring word = WithoutTrailingPunctuation(text ? text : L"");
+    if (word.empty()) return 1;
+    AddWordToDictionary(word);
+    if (!editor_) return 1;
+    // Every phrase of the answer that reads as the word (with or without one trailing punctuation
+    // character) loses its highlight.
+    std::vector<PhraseRecord> phrases;
+    Session().Core().BuildPhraseList(phrases);
+    editor_->CachePhrasesPos();
+    for (const PhraseRecord& phrase : phrases) {
+        undo_.ClearWordPositions();
+        INT position = -1;
+        editor_->GetPhrasePos(static_cast<ULONG>(phrase.phraseId), 0, &position);
+        if (position == -1) continue;
+        Bstr current;
+        GetPhraseText(static_cast<UINT>(phrase.phraseId), current.Out());
+        if (current.Length() == 0) continue;
+        if (WithoutTrailingPunctuation(current.ToString()) != word) continue;
+        editor_->UpdateHighlightPhrase(current.Get(), phrase.phraseId, 0, position);
+    }
+    return 1;
+}
+
+LRESULT CEnrichment::OnOpenSettings() {
+    EngineHost& host = CurrentEngineHost();
+    if (!host.IsIEProtectedMode()) {
+        OpenSettingsWindow();
+        return 0;
+    }
+    // A process in protected mode cannot open the settings itself; the resident program's tray window
+    // opens them on its menu command (the manager window, which the resident program is found by
+    // otherwise, takes no commands).
+    if (const HWND tray = host.FindTrayWindow()) {
+        PostMessageW(tray, WM_COMMAND, MAKEWPARAM(wire::tray::kCommandSettings, 0), 0);
+    } else {
+        LogMessage(LogWarning, LogLogic, L"No tray window to open the settings for a process in protected mode");
+    }
+    return 0;
+}
+
+LRESULT CEnrichment::OnApplyTemplate(const wchar_t* text) {
+    CurrentEngineHost().OpenTextInNotepad(text ? text : L"");
+    if (editor_) editor_->OnFocusPage();
+    return 0;
+}
+
+LRESULT CEnrichment::OnUpdatePhraseText(const wchar_t* text, LPARAM phraseId) {
+    // A tool window's page may ask too, and the editor may be gone by now: there is no phrase to change.
+    if (!editor_) return 0;
+    EditorPhraseOperations phrases(*editor_.Get());
+    return undo_.OnUpdatePhraseText(&phrases, TextOf(text), static_cast<int32_t>(phraseId)) ? 1 : 0;
+}
+
+LRESULT CEnrichment::OnUndoOrRedo(bool undo) {
+    if (!editor_) return 1;
+    EditorPhraseOperations phrases(*editor_.Get());
+    if (undo) {
+        undo_.Undo(&phrases);
+    } else {
+        undo_.Redo(&phrases);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The side requests
+
+void CEnrichment::AddWordToDictionary(const std::wstring& word) {
+    std::wstring userId;
+    ReadUserId(userId);
+    const std::u16string webServer = WebServerOfReportUrl(ToU16(RequestClient().UserSelectionsReportUrl()));
+    const std::u16string url = BuildAddWordUrl(webServer, ToU16(userId), ToU16(word), Session().Core().ProfileName(),
+                                               Session().Core().ProfileNumber());
+    StartAddWordRequest(Session().AddWordClient(), ToWide(url), RequestClient().ConnectTimeout());
+}
+
+bool CEnrichment::SendCorrectionsReport(EnrichWordsSource* words) {
+    const std::u16string textId = Session().Core().GetTextId();
+    if (textId.empty()) return false;
+    const std::u16string corrections = BuildCorrectionsList(Session().Core().Items(), words);
+    if (!corrections.empty()) {
+        const std::u16string url =
+            BuildCorrectionsReportUrl(ToU16(RequestClient().UserSelectionsReportUrl()), textId, corrections);
+        StartCorrectionsReport(ToWide(url), RequestClient().ConnectTimeout());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the undo model asks of the engine
+
+bool CEnrichment::FindAnswerPhrase(int32_t phraseId, std::u16string& originalText, int32_t& colour) {
+    std::vector<PhraseRecord> phrases;
+    Session().Core().BuildPhraseList(phrases);
+    for (const PhraseRecord& phrase : phrases) {
+        if (phrase.phraseId != phraseId) continue;
+        originalText = phrase.text;
+        colour = phrase.colour;
+        return true;
+    }
+    return false;
+}
+
+void CEnrichment::PhraseTextKept(int32_t phraseId, const std::u16string& text) {
+    Session().Core().SetItemCurrentText(phraseId, text);
+}
+
+void CEnrichment::AddStatistic(const std::u16string& event) { CurrentEngineHost().AddStatistic(ToWide(event)); }
+
+void CEnrichment::Log(int severity, int category, const std::u16string& text) {
+    LogMessage(static_cast<LogSeverity>(severity), static_cast<LogCategory>(category), L"%s", ToWide(text).c_str());
+}
+
+void CEnrichment::ShowScriptError(const std::u16string& text, const std::u16string& caption) {
+    CurrentEngineHost().ShowJScriptErrorBox(ToWide(text), ToWide(caption));
 }
 
 }  // namespace pl

@@ -1,13 +1,13 @@
 #pragma once
 // The engine object of the Enrichment class: takes a text to check, shows it in the editor, sends it
 // to the language server and hands the word ids and highlighted phrases to the editor and to the
-// caller's events listener.
+// caller's events listener. Its hidden engine window takes every request of the editor's page and of
+// the tool windows (saving, undo and redo, phrase changes, words for the dictionary, tool windows) and
+// hands the editor's outcome on to the caller's notify window.
 
 #include <windows.h>
 
 #include <ctime>
-#include <map>
-#include <set>
 #include <string>
 
 #include "PLEngine.h"
@@ -17,13 +17,17 @@
 #include "engine/EngineEditor.h"
 #include "engine/EngineEventsListener.h"
 #include "engine/EngineSender.h"
+#include "engine/core/SideRequests.h"
+#include "engine/undo/UndoModel.h"
 
 namespace pl {
 
 extern const wchar_t kShowSampleText[];  // "!@#SHOW_SAMPLE_TEXT!@#"
 extern const wchar_t kInitHiddenText[];  // "!@#INIT_HIDDEN!@#"
 
-class CEnrichment : public PLEngineSender, public ComObject<CEnrichment, TypeLibDispatch<IEnrichment>> {
+class CEnrichment : public PLEngineSender,
+                    public ComObject<CEnrichment, TypeLibDispatch<IEnrichment>>,
+                    private UndoModelHost {
 public:
     static constexpr InterfaceEntry kInterfaces[] = {
         InterfaceEntryOf<CEnrichment, IEnrichment>(IID_IEnrichment),
@@ -67,6 +71,8 @@ public:
     bool HasEditor() const { return static_cast<bool>(editor_); }
     HWND ParentWindow() const { return parent_; }
     bool IsPageReady() const { return pageReady_; }
+    HWND NotifyWindow() const { return notify_; }
+    const UndoModel& Undo() const { return undo_; }
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -74,12 +80,6 @@ protected:
     void SetContextMenuData(ContextMenuArrays& arrays) override;
 
 private:
-    struct WordPosition {
-        std::wstring text;
-        bool hasText = false;
-        int position = 0;
-    };
-
     HRESULT CheckTextCore(HWND parent, HWND notify, const std::wstring& text, LONG isEditorMultiLine);
     bool RefusedAsBusy(const std::wstring& text) const;
     HRESULT StartCheck(const std::wstring& text);
@@ -89,8 +89,6 @@ private:
     void AssignWordIds();
     void ApplyCheckResult();
     void HighlightPhrases(const std::vector<PhraseRecord>& phrases);
-    HRESULT FindWordData(UINT wordId, bool silent, int* position, BSTR* text);
-    const WordPosition* FindAtOrAfter(UINT wordId, UINT& foundId) const;
     void ReleaseEditor(bool keepIfSingleton);
     void ReownEditor(HWND parent);
 
@@ -98,7 +96,25 @@ private:
     LRESULT OnEditorClosed(int outcome);
     LRESULT OnEditorLoaded();
     LRESULT OnSave();
+    LRESULT OnAddWordToDictionary(const wchar_t* word);
+    LRESULT OnOpenSettings();
+    LRESULT OnApplyTemplate(const wchar_t* text);
+    LRESULT OnUpdatePhraseText(const wchar_t* text, LPARAM phraseId);
+    LRESULT OnUndoOrRedo(bool undo);
     void OnRaiseTimer();
+
+    // The side requests.
+    void AddWordToDictionary(const std::wstring& word);
+    // True when the last answer had a text id, whether or not a report was sent.
+    bool SendCorrectionsReport(EnrichWordsSource* words);
+
+    // UndoModelHost
+    bool FindAnswerPhrase(int32_t phraseId, std::u16string& originalText, int32_t& colour) override;
+    const std::vector<WordIdRecord>& WordIds() override { return Session().WordIds(); }
+    void PhraseTextKept(int32_t phraseId, const std::u16string& text) override;
+    void AddStatistic(const std::u16string& event) override;
+    void Log(int severity, int category, const std::u16string& text) override;
+    void ShowScriptError(const std::u16string& text, const std::u16string& caption) override;
 
     static int AddClientWord(const wchar_t* wordText, int startPosition, void* list);
 
@@ -111,10 +127,8 @@ private:
     bool pageReady_ = false;
     LONG sent_ = 0;
     bool wordIdsAssigned_ = false;
-    std::map<UINT, WordPosition> wordPositions_;
-    std::set<UINT> clearedWordIds_;
-    std::wstring cachedEditorText_;
-    bool cachedTextEmpty_ = false;
+    // WordPositionCache, ClearedWordIds, the cached editor text and the undo and redo stacks.
+    UndoModel undo_{*this};
     int raiseCounter_ = 0;
 };
 

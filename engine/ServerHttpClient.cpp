@@ -23,6 +23,11 @@ public:
         return client_.PostAsync(url, body.data(), static_cast<DWORD>(body.size()), this, &WebClientTransport::OnDone,
                                  nullptr);
     }
+    bool GetAsync(const std::wstring& url, void* context, DoneCallback done) override {
+        context_ = context;
+        done_ = done;
+        return client_.GetAsync(url, std::wstring(), this, &WebClientTransport::OnDone, nullptr);
+    }
     bool Post(const std::wstring& url, const std::string& body) override {
         return client_.Post(url, body.data(), static_cast<DWORD>(body.size()));
     }

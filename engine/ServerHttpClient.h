@@ -40,6 +40,9 @@ public:
     // False when the request could not be opened: Result() tells why, and no callback follows.
     // Otherwise done runs once on this thread, unless the request is aborted first.
     virtual bool PostAsync(const std::wstring& url, const std::string& body, void* context, DoneCallback done) = 0;
+    // A GET of the address (no body), asynchronous as PostAsync. A GET of the address already running
+    // keeps the running request.
+    virtual bool GetAsync(const std::wstring& url, void* context, DoneCallback done) = 0;
     // On the calling thread; true when the result is 0.
     virtual bool Post(const std::wstring& url, const std::string& body) = 0;
     // Ends the running request without waiting for it; its callback never runs.

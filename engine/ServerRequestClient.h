@@ -68,6 +68,10 @@ public:
 
     std::vector<SentenceResultEntry>& AnswerEntries() { return entries_; }
 
+    // The settings' connect timeout (milliseconds) and the address of the accepted-corrections report.
+    int ConnectTimeout() const { return settings_.GetConnectTimeout(); }
+    std::wstring UserSelectionsReportUrl() const { return settings_.GetUserSelectionsReportUrl(); }
+
 private:
     void PrepareRequest(ServerHttpClient& http, const wchar_t* name) const;
     void ApplyProfileList(const ProfileVector& list);

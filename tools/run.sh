@@ -40,7 +40,10 @@ if [ -z "$port" ]; then
   cat "$server_log" >&2
   exit 1
 fi
-printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\n' "$port" > "$install/settings.ini"
+# The stand-in is the web server too: the report of accepted corrections and the add-word request go
+# to the report's address.
+printf '[main]\r\nServer=http://127.0.0.1\r\nPort=%s\r\nUserSelectionsReportUrl=http://127.0.0.1:%s/client_v2/client/acceptedcorrections.php\r\n' \
+  "$port" "$port" > "$install/settings.ini"
 
 pl_wine_up "$build"
 

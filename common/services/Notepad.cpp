@@ -110,6 +110,35 @@ private:
     bool initialised_;
 };
 
+// GetProcessId came with Windows XP's first service pack: it is looked up at run time, and where it
+// is missing the process's id comes from its basic information (ntdll).
+DWORD ProcessIdOf(HANDLE process) {
+    typedef DWORD(WINAPI * GetProcessIdFn)(HANDLE);
+    if (const HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+        const GetProcessIdFn get =
+            reinterpret_cast<GetProcessIdFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetProcessId")));
+        if (get) return get(process);
+    }
+    typedef LONG(WINAPI * QueryInformationFn)(HANDLE, int, void*, ULONG, ULONG*);
+    struct BasicInformation {  // PROCESS_BASIC_INFORMATION, its 32-bit fields padded as on 64-bit Windows
+        LONG_PTR exitStatus;
+        void* environmentBlock;
+        ULONG_PTR affinityMask;
+        LONG_PTR basePriority;
+        ULONG_PTR processId;
+        ULONG_PTR parentProcessId;
+    };
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const QueryInformationFn query =
+        ntdll ? reinterpret_cast<QueryInformationFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")))
+              : nullptr;
+    BasicInformation information = {};
+    if (query && query(process, 0 /* ProcessBasicInformation */, &information, sizeof information, nullptr) == 0) {
+        return static_cast<DWORD>(information.processId);
+    }
+    return 0;
+}
+
 }  // namespace
 
 NotepadLauncher SetNotepadLauncherForTesting(NotepadLauncher launcher) {
@@ -173,7 +202,7 @@ bool OpenTextInNotepad(const std::wstring& text) {
     const NotepadLauncher launcher = g_launcher;
     HANDLE process = launcher ? launcher() : StartNotepadWithShell();
     if (process == nullptr) return false;
-    const DWORD processId = GetProcessId(process);
+    const DWORD processId = ProcessIdOf(process);
     CloseHandle(process);
     if (processId == 0) return false;
 

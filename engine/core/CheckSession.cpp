@@ -282,6 +282,10 @@ void CheckSession::SetPhraseLanguageType(int32_t phraseId) {
     if (CheckedItem* item = MutableItemByPhraseId(phraseId)) item->languageType = 5;
 }
 
+void CheckSession::SetItemCurrentText(int32_t phraseId, const std::u16string& text) {
+    if (CheckedItem* item = MutableItemByPhraseId(phraseId)) item->currentText = text;
+}
+
 int32_t CheckSession::GetPhraseLanguageType(int32_t phraseId) const {
     const CheckedItem* item = FindItemByPhraseId(phraseId);
     return item ? item->languageType : 0;

@@ -28,7 +28,7 @@ using OptionList = std::vector<CheckedOption>;
 
 struct CheckedItem {
     std::u16string originalText;
-    std::u16string currentText;  // equal to the original; the corrections report compares the two
+    std::u16string currentText;  // the phrase's text in the editor; the corrections report compares the two
     std::u16string tokenText;
     int32_t languageType = 0;
     int32_t phraseId = 0;
@@ -133,6 +133,8 @@ public:
     PhraseOptions GetPhraseOptions(int32_t phraseId) const;
     ContextMenuData GetContextMenuData(int32_t phraseId) const;
     void SetPhraseLanguageType(int32_t phraseId);
+    // The text the phrase of the item now holds in the editor (what the user kept of its suggestions).
+    void SetItemCurrentText(int32_t phraseId, const std::u16string& text);
     int32_t GetPhraseLanguageType(int32_t phraseId) const;
     int32_t GetSuggestionCode(int32_t phraseId, const std::u16string& suggestion) const;
     bool GetWordInfo(int32_t position, std::u16string& word, int32_t& phraseId) const;

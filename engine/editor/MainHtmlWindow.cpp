@@ -14,6 +14,7 @@
 #include "common/services/Registry.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
+#include "engine/editor/MainWndScriptExternal.h"
 #include "engine/pagemodel/ElementIds.h"
 #include "engine/pagemodel/EnrichmentList.h"
 #include "engine/pagemodel/PlainText.h"
@@ -66,11 +67,6 @@ BYTE HiddenAlpha() {
     return debugEditor ? 127 : 0;
 }
 
-EditorExternalFactory& ExternalFactory() {
-    static EditorExternalFactory factory;
-    return factory;
-}
-
 HRESULT CopyText(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
@@ -82,12 +78,6 @@ std::wstring WordElementIdOrEmpty(ULONG wordId) {
 }
 
 }  // namespace
-
-EditorExternalFactory SetEditorExternalFactory(EditorExternalFactory factory) {
-    EditorExternalFactory previous = ExternalFactory();
-    ExternalFactory() = std::move(factory);
-    return previous;
-}
 
 MainHtmlWindow::MainHtmlWindow() : model_(this) {
     SetName(L"MainHtml");
@@ -168,8 +158,15 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
         SetWindowTextW(window, kEditorCaption);
         CreateBrowserControl();
         InstallSecurityManager();
-        if (ExternalFactory()) external_ = ExternalFactory()(*this);
-        if (external_) SetExternalDispatch(external_.Get());
+        MainWndScriptExternal* external = nullptr;
+        if (SUCCEEDED(CreateComInstance<MainWndScriptExternal>(IID_IMainWndScriptExternal,
+                                                                reinterpret_cast<void**>(&external)))) {
+            external_ = ComPtr<MainWndScriptExternal>::Adopt(external);
+            external_->Attach(notify_, window, this);
+            SetExternalDispatch(external_.Get());
+        } else {
+            LogMessage(LogError, LogGui, L"[%s] The page's window.external could not be made", Name().c_str());
+        }
         AdviseBrowserEvents(true);
         creationTime_ = time(nullptr);
         return SetHtml(page);
@@ -228,6 +225,30 @@ void MainHtmlWindow::SetColourKey(COLORREF key) {
     hasColourKey_ = true;
 }
 
+void MainHtmlWindow::ApplyColourKey(COLORREF key) {
+    if (const HWND window = Handle()) {
+        if (CurrentEngineHost().IsSingletonEditorEnabled()) {
+            SetLayeredWindowAttributes(window, key, currentAlpha_, LWA_ALPHA | LWA_COLORKEY);
+        } else {
+            SetLayeredWindowAttributes(window, key, 0, LWA_COLORKEY);
+        }
+    }
+    SetColourKey(key);
+}
+
+int32_t MainHtmlWindow::ElementNumber(const char16_t* prefix, const std::u16string& id) {
+    return StringIdToNumberHelper(prefix, id, false, this);
+}
+
+HRESULT MainHtmlWindow::CopyOptions(OptionList list, SAFEARRAY** options) {
+    if (!options) return E_POINTER;
+    *options = nullptr;
+    SafeArray& stored = list == kGrammarOptions ? grammar_ : list == kSpellingOptions ? spelling_ : thesaurus_;
+    if (stored.IsNull()) stored = SafeArray::CreateVector(VT_VARIANT, 0);
+    if (stored.IsNull()) return E_OUTOFMEMORY;
+    return stored.CopyTo(options);
+}
+
 void MainHtmlWindow::OnTimer() {
     if (Handle()) SetWindowOpacity(HiddenAlpha(), nullptr);
 }
@@ -277,6 +298,7 @@ void MainHtmlWindow::OnClose() {
 void MainHtmlWindow::DestroyEditorWindow() {
     if (external_) {
         SetExternalDispatch(nullptr);
+        external_->Detach();  // the page may still hold it; it must reach this window no more
         external_ = nullptr;
     }
     if (Handle()) KillTimer(Handle(), kEditorTransparencyTimer);

@@ -7,10 +7,10 @@
 // thread's keyboard hook also sees those of the other windows of the thread), and keeps the page model
 // that finds words and phrases in the page.
 //
-// The page's window.external object is made by the external factory (the editor's script object);
-// the page's Save, SaveAndClose and Close reach this window through SaveFromPage, SaveAndCloseFromPage
-// and CloseFromPage, which keep the outcome and the saved flag together so that every new text starts
-// rejected and unsaved.
+// The page's window.external is the editor's script object (MainWndScriptExternal), made anew with each
+// window; the page's Save, SaveAndClose and Close reach this window through SaveFromPage,
+// SaveAndCloseFromPage and CloseFromPage, which keep the outcome and the saved flag together so that
+// every new text starts rejected and unsaved.
 //
 // Everything runs on the engine's user-interface thread.
 
@@ -51,10 +51,7 @@ enum EditorWindowMessage : UINT {
 const UINT_PTR kEditorTransparencyTimer = 1;
 const int kEditorPasteLimit = 3000;
 
-class MainHtmlWindow;
-// Makes the page's window.external for an editor window (null: the page gets none).
-using EditorExternalFactory = std::function<ComPtr<IDispatch>(MainHtmlWindow& editor)>;
-EditorExternalFactory SetEditorExternalFactory(EditorExternalFactory factory);
+class MainWndScriptExternal;
 
 class MainHtmlWindow : public ComObject<MainHtmlWindow, EngineEditor>,
                        public HtmlWindowBase,
@@ -146,6 +143,18 @@ public:
     void AddEnrichmentWord(const std::wstring& phraseElementId, const std::wstring& word);
     void DeleteEnrichmentWord(const std::wstring& enrichWordId);
     HRESULT GetEnrichmentOptions(SAFEARRAY** options);
+    enum OptionList { kGrammarOptions, kSpellingOptions, kThesaurusOptions };
+    // A copy of one of the option lists of SetContextMenuData; an empty list is stored first when there
+    // is none.
+    HRESULT CopyOptions(OptionList list, SAFEARRAY** options);
+    // The number an element id carries after the prefix ("pl", "wid"); 0 when it has none, which is
+    // logged and shown in the script error box.
+    int32_t ElementNumber(const char16_t* prefix, const std::u16string& id);
+    // The page's transparent colour: applied to the window now (with the current alpha in singleton
+    // mode) and with every later change of its transparency.
+    void ApplyColourKey(COLORREF key);
+    // The page's window.external while the window exists.
+    MainWndScriptExternal* ScriptExternal() const { return external_.Get(); }
     const SafeArray& GrammarOptions() const { return grammar_; }
     const SafeArray& SpellingOptions() const { return spelling_; }
     const SafeArray& ThesaurusOptions() const { return thesaurus_; }
@@ -206,7 +215,7 @@ private:
     bool pageReady_ = false;
     std::wstring pendingPageCall_;
     Bstr resultString_;
-    ComPtr<IDispatch> external_;
+    ComPtr<MainWndScriptExternal> external_;
     time_t creationTime_ = 0;
     std::wstring feedbackWidth_, feedbackHeight_, feedbackHtml_;
     bool closing_ = false;

@@ -11,6 +11,8 @@
 
 #include "common/framework/ComHolders.h"
 #include "common/framework/Registrar.h"
+#include "common/services/Paths.h"
+#include "engine/SideRequestSender.h"
 #include "engine/EngineMessages.h"
 #include "engine/core/answers/ServerAnswerWriter.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -47,8 +49,15 @@ protected:
         server_.Stop();
     }
 
-    // As a user would: the server's address in "settings.ini" beside the module.
-    void Configure(int connectTimeout) { WriteSettings(L"http://127.0.0.1", server_.Port(), connectTimeout); }
+    // As a user would: the server's address in "settings.ini" beside the module, and the stand-in as the
+    // web server too (the report's address, and with it the add-word request's).
+    void Configure(int connectTimeout) {
+        WriteSettings(L"http://127.0.0.1", server_.Port(), connectTimeout);
+        const std::wstring report = L"http://127.0.0.1:" + std::to_wstring(server_.Port()) +
+                                    L"/client_v2/client/acceptedcorrections.php";
+        WritePrivateProfileStringW(L"main", L"UserSelectionsReportUrl", report.c_str(),
+                                   (GetModuleFolder(nullptr) + L"settings.ini").c_str());
+    }
 
     void MakeEngine() {
         engine_ = CreateEngine(&object_);
@@ -229,6 +238,54 @@ TEST_F(EngineEndToEndTest, AnalyzeGoesToTheServerWhileACheckWaitsForItsAnswer) {
     FakeEditor* editor = Editor();
     ASSERT_TRUE(LoadAndWaitForResult(editor));
     EXPECT_TRUE(editor->Called("HideWaitingAnimation(1,t)"));
+}
+
+// The add-word request and the accepted-corrections report reach the stand-in's web server pages with
+// their exact addresses, on both transports; the add-word does not end a check that waits for its answer.
+TEST_F(EngineEndToEndTest, SideRequestsReachTheStandInByteForByte) {
+    for (const bool winInet : {false, true}) {
+        SCOPED_TRACE(winInet ? "WinINet" : "kit");
+        HKEY debug = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &debug, nullptr);
+        const DWORD useKit = winInet ? 0 : 1;
+        RegSetValueExW(debug, L"UseChilkat", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&useKit), sizeof useKit);
+        RegCloseKey(debug);
+        if (engine_) engine_->Reset();
+        pl::ReleaseCorrectionsReportClient();  // made anew on the transport of this round
+        FakeEditor::Made().clear();
+        MakeEngine();
+        const size_t before = server_.SideRequests().size();
+
+        // The built-in answer, held back for a second.
+        std::vector<pl::SentenceResultEntry> entries = pltest::StandInLanguageServer::BuiltInEntries(u"Teh cat ate a apple");
+        entries.push_back(pl::MakeTextIdEntry(u"standin-19"));
+        server_.QueueReply(u'v', LanguageReply::WithEntries(entries).After(1000));
+        const size_t checks = server_.Requests().size();
+        ASSERT_EQ(S_OK, Check(L"Teh cat ate a apple"));
+        ASSERT_TRUE(server_.WaitForRequests(checks + 1, 5000));
+        // While the check waits for its answer, a word goes to the user's dictionary.
+        EXPECT_EQ(1, SendMessageW(object_->Handle(), pl::WM_PL_ADD_WORD_TO_DICTIONARY, reinterpret_cast<WPARAM>(L"Teh."), 0));
+        ASSERT_TRUE(server_.WaitForSideRequests(before + 1, 10000));
+        FakeEditor* editor = Editor();
+        ASSERT_TRUE(LoadAndWaitForResult(editor));
+        EXPECT_TRUE(editor->Called("HideWaitingAnimation(1,e)") || editor->Called("HideWaitingAnimation(1,t)"))
+            << testing::PrintToString(editor->calls);
+
+        // Saved: the report of the accepted corrections (none was changed: -1 for each).
+        EXPECT_EQ(1, SendMessageW(object_->Handle(), pl::WM_PL_APPLY_CHANGES, 0, 0));
+        ASSERT_TRUE(server_.WaitForSideRequests(before + 2, 10000));
+
+        const std::vector<pltest::SideRequest> side = server_.SideRequests();
+        ASSERT_EQ(before + 2, side.size());
+        EXPECT_EQ("/client_v2/client/addtospellcheck.php", side[before].path);
+        EXPECT_EQ("userid=U-42&word=Teh&profile_str=General&profile_int=998", side[before].query);
+        EXPECT_EQ("/client_v2/client/acceptedcorrections.php", side[before + 1].path);
+        EXPECT_EQ("action=save&textid=standin-19&corrections=s0%3A-1%3Bg3%3A-1", side[before + 1].query);
+        for (size_t i = before; i < side.size(); ++i) {
+            EXPECT_EQ(winInet ? "GET" : "POST", side[i].method);  // the kit sends every request as a POST
+        }
+    }
+    pl::DeleteRegistryTree(HKEY_CURRENT_USER, L"SOFTWARE\\PenlarkDebug");
 }
 
 }  // namespace

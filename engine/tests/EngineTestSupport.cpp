@@ -11,6 +11,7 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
+#include "engine/SideRequestSender.h"
 
 namespace enginetest {
 
@@ -164,9 +165,15 @@ STDMETHODIMP FakeEditor::GetPlAreaTextHelper(BSTR* text) {
     *text = SysAllocString(plainText.c_str());
     return Record("GetPlAreaTextHelper");
 }
-STDMETHODIMP FakeEditor::GetEnrichWordByIndex(INT, INT, BSTR* word) {
-    *word = nullptr;
+STDMETHODIMP FakeEditor::GetEnrichWordByIndex(INT phraseId, INT index, BSTR* word) {
+    const auto found = enrichWords.find(phraseId);
+    const bool has = found != enrichWords.end() && index >= 1 && static_cast<size_t>(index) <= found->second.size();
+    *word = SysAllocString(has ? found->second[static_cast<size_t>(index) - 1].c_str() : L"");
     return S_OK;
+}
+STDMETHODIMP FakeEditor::UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
+    return Record("UpdateHighlightPhrase(" +
+                  Join({FromBstr(phraseText), Str(phraseId), Str(phraseColor), Str(startPosition)}) + ")");
 }
 STDMETHODIMP FakeEditor::ShowServerFeedback(INT width, INT height, BSTR html) {
     return Record("ShowServerFeedback(" + Join({Str(width), Str(height), FromBstr(html)}) + ")");
@@ -198,11 +205,13 @@ STDMETHODIMP FakeEditor::GetInterWordsText(ULONG, ULONG, BSTR* text) {
     return S_OK;
 }
 STDMETHODIMP FakeEditor::GetPhraseText(ULONG phraseId, BSTR* text) {
-    *text = SysAllocString(L"phrase");
+    const auto found = phraseTexts.find(phraseId);
+    *text = SysAllocString(found != phraseTexts.end() ? found->second.c_str() : L"phrase");
     return Record("GetPhraseText(" + Str(phraseId) + ")");
 }
-STDMETHODIMP FakeEditor::GetPhrasePos(ULONG, LONG, INT* position) {
-    *position = -1;
+STDMETHODIMP FakeEditor::GetPhrasePos(ULONG phraseId, LONG, INT* position) {
+    const auto found = phrasePositions.find(phraseId);
+    *position = found != phrasePositions.end() ? found->second : -1;
     return S_OK;
 }
 STDMETHODIMP FakeEditor::GetPhraseMarginText(ULONG, LONG, BSTR* text) {
@@ -293,6 +302,13 @@ public:
         return true;
     }
 
+    bool GetAsync(const std::wstring& url, void* context, DoneCallback done) override {
+        get_ = true;
+        const bool started = PostAsync(url, std::string(), context, done);
+        get_ = false;
+        return started;
+    }
+
     bool Post(const std::wstring& url, const std::string& body) override {
         Abort();
         ScriptedReply reply = Take(url, body, true);
@@ -313,7 +329,7 @@ public:
 
 private:
     ScriptedReply Take(const std::wstring& url, const std::string& body, bool synchronous) {
-        State().requests.push_back(RecordedRequest{url, body, name_, timeout_, synchronous});
+        State().requests.push_back(RecordedRequest{url, body, name_, timeout_, synchronous, get_});
         if (State().replies.empty()) return ScriptedReply::Pending();
         ScriptedReply reply = State().replies.front();
         State().replies.pop_front();
@@ -346,6 +362,7 @@ private:
 
     std::wstring name_;
     int timeout_ = -1;
+    bool get_ = false;
     int result_ = 0;
     std::wstring response_;
     ScriptedReply pending_;
@@ -401,7 +418,9 @@ RecordingHost::~RecordingHost() { delete resident_; }
 
 const std::vector<UINT>& RecordingHost::ResidentMessages() const { return resident_->messages; }
 HWND RecordingHost::ResidentWindow() const { return resident_->Handle(); }
-HWND RecordingHost::FindResidentWindow() { return resident_->Handle(); }
+HWND RecordingHost::FindResidentWindow() {
+    return findResidentByTitle ? pl::EngineHost::FindResidentWindow() : resident_->Handle();
+}
 
 int RecordingHost::ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     boxes.push_back(Box{text, caption, type});
@@ -423,6 +442,85 @@ int RecordingHost::CountResident(UINT message) const {
     int count = 0;
     for (UINT m : resident_->messages) count += m == message ? 1 : 0;
     return count;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// MessageRecorder
+
+namespace {
+std::vector<MessageRecorder*>& Recorders() {
+    static std::vector<MessageRecorder*> recorders;  // the test's thread only
+    return recorders;
+}
+}  // namespace
+
+MessageRecorder::MessageRecorder(const wchar_t* title) {
+    RegisterWindowClass(L"PLEngineTestRecorder");
+    Create(L"PLEngineTestRecorder", title, 0);
+    Recorders().push_back(this);
+    // A posted message passes the thread's GetMessage hook on its way to the window; a sent one never.
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &MessageRecorder::SeePosted, nullptr, GetCurrentThreadId());
+}
+
+MessageRecorder::~MessageRecorder() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    Recorders().erase(std::remove(Recorders().begin(), Recorders().end(), this), Recorders().end());
+    Destroy();
+}
+
+LRESULT CALLBACK MessageRecorder::SeePosted(int code, WPARAM removal, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message) {
+        for (MessageRecorder* recorder : Recorders()) {
+            if (recorder->Handle() == message->hwnd) {
+                recorder->posted_ = *message;
+                recorder->hasPosted_ = true;
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+bool MessageRecorder::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if ((message >= WM_USER && message < WM_APP) || message == WM_COMMAND) {
+        const bool posted = hasPosted_ && posted_.message == message && posted_.wParam == wParam && posted_.lParam == lParam;
+        hasPosted_ = false;
+        received.push_back(Received{message, posted, wParam, lParam});
+        result = answer;
+        return true;
+    }
+    return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+}
+
+std::string DescribeMessages(const std::vector<MessageRecorder::Received>& messages) {
+    std::string text;
+    for (const MessageRecorder::Received& m : messages) {
+        text += "\n  " + std::to_string(m.message) + (m.posted ? " posted (" : " sent (") + std::to_string(m.wParam) +
+                ", " + std::to_string(m.lParam) + ")";
+    }
+    return text.empty() ? "\n  (none)" : text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// RecordingToolWindows
+
+HRESULT RecordingToolWindows::Open(HWND engine, const std::string& what) {
+    engineWindow = engine;
+    opened.push_back(what);
+    return S_OK;
+}
+
+HRESULT RecordingToolWindows::OpenDictionary(HWND engine, const std::wstring& word) {
+    return Open(engine, "Dictionary(" + Narrow(word) + ")");
+}
+
+HRESULT RecordingToolWindows::OpenWelcome(HWND engine, HWND* created) {
+    if (created) *created = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    return Open(engine, "Welcome");
+}
+
+HRESULT RecordingToolWindows::OpenPromotion(HWND engine, const std::wstring& url, LONG width, LONG height) {
+    return Open(engine, "Promotion(" + Narrow(url) + "," + std::to_string(width) + "," + std::to_string(height) + ")");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -521,6 +619,7 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     if (engine_) engine_->Reset();
     engine_.Reset();
+    pl::ReleaseCorrectionsReportClient();
     PumpPending();
     FakeEditor::Made().clear();
     pl::SetEditorCreator(nullptr);

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/EngineEditor.h"
 #include "engine/EngineEventsListener.h"
 #include "engine/EngineHost.h"
+#include "engine/EngineToolWindows.h"
 #include "engine/Enrichment.h"
 #include "engine/ServerHttpClient.h"
 #include "testing/support/Narrow.h"
@@ -52,6 +54,11 @@ public:
 
     std::vector<std::string> calls;
     std::wstring plainText;  // what GetPlAreaTextHelper answers
+    // What GetPhraseText and GetPhrasePos answer for a phrase; "phrase" and -1 for any other.
+    std::map<ULONG, std::wstring> phraseTexts;
+    std::map<ULONG, INT> phrasePositions;
+    // What GetEnrichWordByIndex answers, by phrase id, from index 1.
+    std::map<INT, std::vector<std::wstring>> enrichWords;
     HWND notifyWindow = nullptr;
     HWND ownerWindow = nullptr;
     bool hidden = false;
@@ -78,7 +85,7 @@ public:
     STDMETHODIMP HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) override;
     STDMETHODIMP HighlightPhrasesDone() override;
     STDMETHODIMP NotifyUndoRedoPhrase(INT, LONG, INT, LONG) override { return Record("NotifyUndoRedoPhrase"); }
-    STDMETHODIMP UpdateHighlightPhrase(BSTR, INT, INT, INT) override { return Record("UpdateHighlightPhrase"); }
+    STDMETHODIMP UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) override;
     STDMETHODIMP InitializeText(BSTR plainText) override;
     STDMETHODIMP GetResultString(BSTR* result) override;
     STDMETHODIMP SetContextMenuData(BSTR originalWord, SAFEARRAY* grammar, SAFEARRAY* spelling, SAFEARRAY* thesaurus,
@@ -144,6 +151,7 @@ struct RecordedRequest {
     std::wstring name;
     int timeout = -1;
     bool synchronous = false;
+    bool get = false;  // a GET of the address, without a body
 };
 
 class ScriptedTransport {
@@ -180,6 +188,10 @@ public:
     bool singleton = true;
     bool protectedMode = false;  // the process runs in Internet Explorer's protected mode
     bool useRealBoxes = false;  // show real message boxes (a test presses them)
+    // The resident window as the system finds it (by its title) instead of the host's own recorder.
+    bool findResidentByTitle = false;
+    HWND trayWindow = nullptr;  // what FindTrayWindow answers
+    std::vector<std::wstring> notepadTexts;
 
     // Messages posted to the resident window, in order, as their numbers.
     const std::vector<UINT>& ResidentMessages() const;
@@ -192,6 +204,11 @@ public:
     void ActivateRootWindow(HWND window) override { activated.push_back(window); }
     bool IsIEProtectedMode() override { return protectedMode; }
     bool IsSingletonEditorEnabled() override { return singleton; }
+    HWND FindTrayWindow() override { return trayWindow; }
+    bool OpenTextInNotepad(const std::wstring& text) override {
+        notepadTexts.push_back(text);
+        return true;
+    }
 
     bool HasStatistic(const std::wstring& eventText) const;
     int CountResident(UINT message) const;
@@ -199,6 +216,58 @@ public:
 private:
     class ResidentWindowRecorder;
     ResidentWindowRecorder* resident_;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// A window that records the messages it gets (the WM_USER range and WM_COMMAND), each marked as posted
+// or sent, and answers sends with `answer`. With a title it can stand in for a window the system finds
+// by its title.
+class MessageRecorder : public pl::WindowBase {
+public:
+    explicit MessageRecorder(const wchar_t* title = L"");
+    ~MessageRecorder() override;
+
+    struct Received {
+        UINT message;
+        bool posted;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Received& o) const {
+            return message == o.message && posted == o.posted && wParam == o.wParam && lParam == o.lParam;
+        }
+    };
+    std::vector<Received> received;
+    LRESULT answer = 7;
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    static LRESULT CALLBACK SeePosted(int code, WPARAM removal, LPARAM lParam);
+    HHOOK hook_ = nullptr;
+    MSG posted_ = {};
+    bool hasPosted_ = false;
+};
+
+// The messages as one line each, for a failure message: "1203 posted (0, 0)".
+std::string DescribeMessages(const std::vector<MessageRecorder::Received>& messages);
+
+// ---------------------------------------------------------------------------------------------------
+// The tool windows: records which one the engine asked for.
+class RecordingToolWindows : public pl::EngineToolWindows {
+public:
+    std::vector<std::string> opened;
+    HWND engineWindow = nullptr;  // the window named by the last request
+
+    HRESULT OpenDictionary(HWND engine, const std::wstring& word) override;
+    HRESULT OpenTemplates(HWND engine) override { return Open(engine, "Templates"); }
+    HRESULT OpenSettings(HWND engine) override { return Open(engine, "Settings"); }
+    HRESULT OpenHelp(HWND engine) override { return Open(engine, "Help"); }
+    HRESULT OpenWelcome(HWND engine, HWND* created) override;
+    HRESULT OpenPromotion(HWND engine, const std::wstring& url, LONG width, LONG height) override;
+
+private:
+    HRESULT Open(HWND engine, const std::string& what);
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "common/services/Registry.h"
 #include "engine/EngineMessages.h"
+#include "engine/PointerMessages.h"
 #include "engine/pagemodel/PlainText.h"
 
 namespace pltest {
@@ -64,9 +65,9 @@ private:
 
 }  // namespace
 
-NotifyRecorder::NotifyRecorder() {
+NotifyRecorder::NotifyRecorder(const wchar_t* title) {
     RegisterWindowClass(kNotifyClass);
-    Create(kNotifyClass, L"", WS_POPUP);
+    Create(kNotifyClass, title, WS_POPUP);
 }
 
 std::vector<ReceivedMessage> NotifyRecorder::Named(UINT message) const {
@@ -78,15 +79,29 @@ std::vector<ReceivedMessage> NotifyRecorder::Named(UINT message) const {
 }
 
 bool NotifyRecorder::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_COPYDATA) {
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        ReceivedMessage m = {message, data->dwData, 0, L"", L"", {}};
+        const unsigned char* bytes = static_cast<const unsigned char*>(data->lpData);
+        m.bytes.assign(bytes, bytes + data->cbData);
+        received.push_back(m);
+        result = 1;
+        return true;
+    }
     if (message >= WM_USER && message < 0x8000) {
-        ReceivedMessage m = {message, wParam, lParam, L""};
+        ReceivedMessage m = {message, wParam, lParam, L"", L"", {}};
         if (message == pl::WM_PL_NOTIFY_WORD_DATA && wParam) {
             const pl::WordDataRecord* record = reinterpret_cast<const pl::WordDataRecord*>(wParam);
             m.wordText = record->wordText ? record->wordText : L"";
             m.wParam = static_cast<WPARAM>(record->startPosition);
         }
+        if (pl::IsPointerMessage(message) && message != pl::WM_PL_NOTIFY_WORD_DATA) {
+            m.text = wParam ? reinterpret_cast<const wchar_t*>(wParam) : L"(null)";
+            m.wParam = 0;
+        }
         received.push_back(m);
-        result = 1;
+        const auto answer = answers.find(message);
+        result = answer == answers.end() ? 1 : answer->second;
         return true;
     }
     return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);

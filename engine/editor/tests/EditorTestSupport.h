@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,14 +23,18 @@ struct ReceivedMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    std::wstring wordText;  // WM_PL_NOTIFY_WORD_DATA
+    std::wstring wordText;  // WM_PL_NOTIFY_WORD_DATA: the word (wParam is then its position)
+    std::wstring text;      // the text a pointer message carries in wParam ("(null)" for none)
+    std::vector<unsigned char> bytes;  // WM_COPYDATA: the packet (wParam is then its dwData)
 };
 
-// The engine window: records the messages of the editor.
+// The engine window (or, with a title, the resident program's window): records the messages it gets,
+// answering each with answers[message] (1 when not given).
 class NotifyRecorder : public pl::WindowBase {
 public:
-    NotifyRecorder();
+    explicit NotifyRecorder(const wchar_t* title = L"");
     std::vector<ReceivedMessage> received;
+    std::map<UINT, LRESULT> answers;
     std::vector<ReceivedMessage> Named(UINT message) const;
 
 protected:
@@ -52,11 +57,24 @@ public:
     void ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) override {
         scriptErrors.push_back({text, caption});
     }
-    void AddStatistic(const std::wstring&) override {}
-    HWND FindResidentWindow() override { return nullptr; }
+    void AddStatistic(const std::wstring& event) override { statistics.push_back(event); }
+    HWND FindResidentWindow() override { return resident; }
     void ActivateRootWindow(HWND) override {}
     bool IsIEProtectedMode() override { return false; }
     bool IsSingletonEditorEnabled() override { return singleton; }
+    HWND FindTrayWindow() override { return nullptr; }
+    bool OpenTextInNotepad(const std::wstring& text) override {
+        notepadTexts.push_back(text);
+        return true;
+    }
+    int OpenInBrowser(const std::wstring& url) override {
+        browserUrls.push_back(url);
+        return 42;
+    }
+    std::vector<std::wstring> notepadTexts;
+    std::vector<std::wstring> browserUrls;
+    std::vector<std::wstring> statistics;
+    HWND resident = nullptr;
 };
 
 // Every page function the editor calls, recording nothing itself (the fake browser records the calls);

@@ -81,6 +81,7 @@ std::wstring CheckAnswer() {
 class AnsweringClient : public ServerHttpClient, private WindowBase {
 public:
     static int requests;
+    static int sideRequests;
 
     AnsweringClient() {
         RegisterWindowClass(L"PLEditorTranscriptTransport");
@@ -99,6 +100,10 @@ public:
         response_ = CheckAnswer();
         PostMessageW(Handle(), kDoneMessage, ++generation_, 0);
         return true;
+    }
+    bool GetAsync(const std::wstring&, void*, DoneCallback) override {
+        ++sideRequests;
+        return true;  // never answered: nobody waits for a side request's answer
     }
     bool Post(const std::wstring&, const std::string&) override {
         ++requests;
@@ -135,6 +140,7 @@ private:
 };
 
 int AnsweringClient::requests = 0;
+int AnsweringClient::sideRequests = 0;
 
 // The engine makes its editors here: the real editor window, on the test's page folder.
 std::wstring g_pageFolder;

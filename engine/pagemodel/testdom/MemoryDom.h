@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/TextCodec.h"  // Utf8ToUtf16, Utf16ToUtf8 for the tests
 #include "engine/pagemodel/PageDom.h"
 
 namespace pl {
@@ -83,7 +84,5 @@ private:
     std::shared_ptr<MemoryNode> body_;
 };
 
-std::u16string Utf8ToUtf16(const std::string& text);
-std::string Utf16ToUtf8(const std::u16string& text);
 
 }  // namespace pl

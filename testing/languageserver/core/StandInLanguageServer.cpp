@@ -1,5 +1,6 @@
 #include "testing/languageserver/core/StandInLanguageServer.h"
 
+#include "engine/core/SideRequests.h"
 #include "engine/core/TextCodec.h"
 
 namespace pltest {
@@ -54,7 +55,50 @@ std::u16string StripPunctuation(const std::u16string& token) {
     return token.substr(0, end);
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool PercentDecode(const std::string& text, std::string& bytes) {
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+std::string Narrow(const char16_t* text) { return pl::Utf16ToUtf8(text); }
+
 }  // namespace
+
+bool DecodeQuery(const std::string& query, std::map<std::string, std::u16string>& values) {
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string pair = query.substr(start, end - start);
+        if (!pair.empty()) {
+            const size_t equals = pair.find('=');
+            std::string key, value;
+            if (!PercentDecode(pair.substr(0, equals), key)) return false;
+            if (equals != std::string::npos && !PercentDecode(pair.substr(equals + 1), value)) return false;
+            values[key] = pl::Utf8ToUtf16(value);
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 LanguageReply LanguageReply::WithEntries(std::vector<pl::SentenceResultEntry> entries) {
     LanguageReply reply;
@@ -131,6 +175,28 @@ StandInAnswer StandInLanguageServer::Answer(const std::string& body) {
         if (standing != standing_.end()) reply = standing->second;
     }
     return Render(reply, request);
+}
+
+StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const std::string& target,
+                                               const std::string& body) {
+    // A whole URL (as a proxy is asked) names the path after its host.
+    std::string pathAndQuery = target;
+    const size_t scheme = !target.empty() && target[0] != '/' ? target.find("://") : std::string::npos;
+    if (scheme != std::string::npos) {
+        const size_t path = target.find('/', scheme + 3);
+        pathAndQuery = path == std::string::npos ? "/" : target.substr(path);
+    }
+    const size_t mark = pathAndQuery.find('?');
+    SideRequest side;
+    side.method = method;
+    side.path = pathAndQuery.substr(0, mark);
+    if (side.path != Narrow(pl::kAddWordPath) && side.path != Narrow(pl::kCorrectionsReportPath)) return Answer(body);
+    side.query = mark == std::string::npos ? std::string() : pathAndQuery.substr(mark + 1);
+    StandInAnswer answer;
+    if (!DecodeQuery(side.query, side.values)) answer.httpStatus = 400;
+    sideRequests_.push_back(std::move(side));
+    answer.body = answer.httpStatus == 200 ? "OK" : "";
+    return answer;
 }
 
 StandInAnswer StandInLanguageServer::Render(const LanguageReply& reply, const pl::ServerRequest& request) const {

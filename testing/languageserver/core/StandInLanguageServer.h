@@ -3,6 +3,10 @@
 // sends (QuerySentence 'v', QueryProfiles 'l', analyze 'a') and answers them, either from a small fixed
 // set of spelling and grammar answers or from replies a test scripts for the next requests. What the
 // HTTP side does with an answer (its status, a delay, a dropped connection) travels with it.
+//
+// It also stands in for the maker's web server for the engine's two requests beside the check, the
+// add-word request and the accepted-corrections report: requests of their pages are recorded with
+// their query strings, as sent and decoded, and answered "OK".
 
 #include <cstdint>
 #include <deque>
@@ -60,6 +64,18 @@ struct LanguageReply {
     }
 };
 
+// A request to one of the web server's pages: the add-word request or the accepted-corrections report.
+struct SideRequest {
+    std::string method;
+    std::string path;   // kAddWordPath or kCorrectionsReportPath
+    std::string query;  // as sent, without the "?"
+    // Each key's value, percent-decoded from UTF-8 (a key given twice keeps its last value).
+    std::map<std::string, std::u16string> values;
+};
+
+// The query's values, percent-decoded; false when an escape is broken (the values read so far stay).
+bool DecodeQuery(const std::string& query, std::map<std::string, std::u16string>& values);
+
 class StandInLanguageServer {
 public:
     StandInLanguageServer();
@@ -72,7 +88,11 @@ public:
 
     // Answers one request body.
     StandInAnswer Answer(const std::string& body);
+    // Answers one HTTP request: a request to a page of the web server is a side request, anything else
+    // a line-protocol body. target: as the request line names it (a path and query, or a whole URL).
+    StandInAnswer AnswerHttp(const std::string& method, const std::string& target, const std::string& body);
     const std::vector<pl::ServerRequest>& Requests() const { return requests_; }
+    const std::vector<SideRequest>& SideRequests() const { return sideRequests_; }
 
     // The fixed answers.
     static std::vector<pl::SentenceResultEntry> BuiltInEntries(const std::u16string& sendText);
@@ -85,6 +105,7 @@ private:
     std::map<char16_t, std::deque<LanguageReply>> queued_;
     std::map<char16_t, LanguageReply> standing_;
     std::vector<pl::ServerRequest> requests_;
+    std::vector<SideRequest> sideRequests_;
 };
 
 }  // namespace pltest

@@ -1,4 +1,5 @@
-// Any request body: the stand-in answers it with something the engine's own parsers read back.
+// Any request body: the stand-in answers it with something the engine's own parsers read back. The
+// same bytes as an address's query: a side request is kept, whatever its escapes hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pl::ServerRequest& request = server.Requests()[0];
     if (request.wellFormed && request.letter == u'v' && !pl::ParseQuerySentenceReply(0, text, 998).success) std::abort();
     if (request.wellFormed && request.letter == u'l' && !pl::ParseQueryProfilesReply(0, text, true).success) std::abort();
+
+    const pltest::StandInAnswer side = server.AnswerHttp("GET", "/client_v2/client/addtospellcheck.php?" + body, "");
+    if (server.SideRequests().size() != 1 || server.Requests().size() != 1) std::abort();
+    if (side.httpStatus != 200 && side.httpStatus != 400) std::abort();
     return 0;
 }

@@ -107,9 +107,10 @@ void LoopbackLanguageServer::AcceptLoop() {
     }
 }
 
-StandInAnswer LoopbackLanguageServer::AnswerBody(const std::string& body) {
+StandInAnswer LoopbackLanguageServer::AnswerRequest(const std::string& method, const std::string& target,
+                                                    const std::string& body) {
     std::lock_guard<std::mutex> lock(lock_);
-    return server_.Answer(body);
+    return server_.AnswerHttp(method, target, body);
 }
 
 void LoopbackLanguageServer::Serve(int socket) {
@@ -138,7 +139,15 @@ void LoopbackLanguageServer::Serve(int socket) {
         const std::string body = pending.substr(headEnd + 4, length);
         pending.erase(0, headEnd + 4 + length);
 
-        const StandInAnswer answer = AnswerBody(body);
+        // The request line: method, target, version.
+        const std::string line = head.substr(0, head.find("\r\n"));
+        const size_t firstSpace = line.find(' ');
+        const size_t secondSpace = firstSpace == std::string::npos ? std::string::npos : line.find(' ', firstSpace + 1);
+        const std::string method = line.substr(0, firstSpace);
+        const std::string target = secondSpace == std::string::npos
+                                       ? std::string()
+                                       : line.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+        const StandInAnswer answer = AnswerRequest(method, target, body);
         for (unsigned waited = 0; waited < answer.delayMs && !stopping_; waited += 20) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -1,6 +1,7 @@
 #pragma once
-// The stand-in language server as a program of this machine: HTTP/1.1 on 127.0.0.1, every POST body
-// answered by StandInLanguageServer (status, delay and drop as it says). Native builds only.
+// The stand-in language server as a program of this machine: HTTP/1.1 on 127.0.0.1, every request
+// answered by StandInLanguageServer (the web server's pages by their address, any other request by its
+// body; status, delay and drop as it says). Native builds only.
 
 #include <atomic>
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
 private:
     void AcceptLoop();
     void Serve(int socket);
-    StandInAnswer AnswerBody(const std::string& body);
+    StandInAnswer AnswerRequest(const std::string& method, const std::string& target, const std::string& body);
 
     std::mutex lock_;
     StandInLanguageServer server_;

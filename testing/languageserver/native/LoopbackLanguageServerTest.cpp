@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/core/ServerProtocol.h"
 #include "testing/languageserver/native/LoopbackLanguageServer.h"
@@ -19,8 +20,8 @@ namespace {
 using pltest::LanguageReply;
 using pltest::StandInAnswer;
 
-// One POST over a fresh connection; the whole response as received (empty when nothing came).
-std::string Post(uint16_t port, const std::string& body) {
+// One request over a fresh connection; the whole response as received (empty when nothing came).
+std::string Request(uint16_t port, const std::string& requestLine, const std::string& body) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -32,7 +33,7 @@ std::string Post(uint16_t port, const std::string& body) {
         close(s);
         return std::string();
     }
-    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+    const std::string request = requestLine + "\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
                                 "\r\nConnection: close\r\n\r\n" + body;
     send(s, request.data(), request.size(), MSG_NOSIGNAL);
     std::string response;
@@ -51,6 +52,8 @@ std::string Post(uint16_t port, const std::string& body) {
     close(s);
     return response;
 }
+
+std::string Post(uint16_t port, const std::string& body) { return Request(port, "POST / HTTP/1.1", body); }
 
 std::string Sentence(const std::u16string& text) {
     return pl::EncodeRequestBody(pl::RequestLetter::QuerySentence, pl::BuildQuerySentenceBody(u"U", 998, text), false,
@@ -77,6 +80,21 @@ TEST(LoopbackLanguageServer, AnswersOverHttpWithScriptedStatusDelayAndDrop) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ("e\n", response.substr(response.find("\r\n\r\n") + 4));
     EXPECT_EQ("", Post(server.Port(), Sentence(u"x")));
+    server.Stop();
+}
+
+// The run command points the engine's add-word request and report here too: they are answered and kept.
+TEST(LoopbackLanguageServer, AnswersTheWebServersPagesAndKeepsTheirQueries) {
+    pltest::LoopbackLanguageServer server;
+    ASSERT_TRUE(server.Start(0));
+    const std::string response =
+        Request(server.Port(), "GET /client_v2/client/addtospellcheck.php?userid=U&word=helo&profile_str=General&profile_int=998 HTTP/1.1", "");
+    EXPECT_EQ(0u, response.find("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ("OK", response.substr(response.find("\r\n\r\n") + 4));
+    std::vector<pltest::SideRequest> side;
+    server.Script([&](pltest::StandInLanguageServer& s) { side = s.SideRequests(); });
+    ASSERT_EQ(1u, side.size());
+    EXPECT_EQ("userid=U&word=helo&profile_str=General&profile_int=998", side[0].query);
     server.Stop();
 }
 

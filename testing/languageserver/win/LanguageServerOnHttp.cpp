@@ -35,13 +35,26 @@ std::vector<pl::ServerRequest> LanguageServerOnHttp::Requests() const {
     return server_.Requests();
 }
 
+std::vector<SideRequest> LanguageServerOnHttp::SideRequests() const {
+    ScopedLock lock(lock_);
+    return server_.SideRequests();
+}
+
 bool LanguageServerOnHttp::WaitForRequests(size_t count, DWORD timeoutMs) const {
+    return WaitFor([&] { return server_.Requests().size() >= count; }, timeoutMs);
+}
+
+bool LanguageServerOnHttp::WaitForSideRequests(size_t count, DWORD timeoutMs) const {
+    return WaitFor([&] { return server_.SideRequests().size() >= count; }, timeoutMs);
+}
+
+bool LanguageServerOnHttp::WaitFor(const std::function<bool()>& done, DWORD timeoutMs) const {
     const DWORD start = GetTickCount();
     for (;;) {
         ResetEvent(recorded_);
         {
             ScopedLock lock(lock_);
-            if (server_.Requests().size() >= count) return true;
+            if (done()) return true;
         }
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) return false;
@@ -53,7 +66,7 @@ HttpScriptedAnswer LanguageServerOnHttp::Answer(const HttpRecordedRequest& reque
     StandInAnswer answer;
     {
         ScopedLock lock(lock_);
-        answer = server_.Answer(request.body);
+        answer = server_.AnswerHttp(request.method, request.target, request.body);
     }
     SetEvent(recorded_);
     HttpScriptedAnswer http = HttpScriptedAnswer::Text(answer.httpStatus, answer.body);

@@ -1,9 +1,11 @@
 #pragma once
 // The stand-in language server on the loopback HTTP stand-in server, for tests of the engine under
-// Wine: every request is answered by StandInLanguageServer, on the server's connection threads.
+// Wine: every request is answered by StandInLanguageServer (the web server's pages too), on the
+// server's connection threads.
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ public:
     void ClearScripts();
     // The requests as the language server read them, in order.
     std::vector<pl::ServerRequest> Requests() const;
+    // The requests to the web server's pages (add-word and report), in order.
+    std::vector<SideRequest> SideRequests() const;
+    bool WaitForSideRequests(size_t count, DWORD timeoutMs) const;
     // The HTTP side: request line, headers and body of each.
     std::vector<HttpRecordedRequest> HttpRequests() const { return http_.Requests(); }
     // Waits until the language server has read at least count requests, so that Requests() holds
@@ -36,6 +41,7 @@ public:
 
 private:
     HttpScriptedAnswer Answer(const HttpRecordedRequest& request);
+    bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) const;
 
     mutable CriticalSection lock_;
     StandInLanguageServer server_;

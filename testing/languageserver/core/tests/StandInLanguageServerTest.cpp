@@ -100,4 +100,35 @@ TEST(StandInLanguageServer, AMalformedRequestGetsTheInvalidLetter) {
     EXPECT_EQ(u"f\n", Text(server.Answer("not a request")));
 }
 
+TEST(StandInLanguageServer, ThePagesOfTheWebServerAreSideRequestsWithTheirDecodedValues) {
+    StandInLanguageServer server;
+    const StandInAnswer added = server.AnswerHttp(
+        "GET", "/client_v2/client/addtospellcheck.php?userid=U%207&word=caf%C3%A9%20%26%20co&profile_str=General&profile_int=998",
+        "");
+    EXPECT_EQ(200, added.httpStatus);
+    EXPECT_EQ("OK", added.body);
+    // The kit transport sends it as a POST of an empty body, to a whole address when through a proxy.
+    server.AnswerHttp("POST", "http://127.0.0.1:9/client_v2/client/acceptedcorrections.php?action=save&textid=t&corrections=s0%3A1", "");
+    const StandInAnswer broken = server.AnswerHttp("GET", "/client_v2/client/addtospellcheck.php?word=%4", "");
+    EXPECT_EQ(400, broken.httpStatus);
+    EXPECT_TRUE(server.Requests().empty());  // none reached the line protocol
+
+    ASSERT_EQ(3u, server.SideRequests().size());
+    const pltest::SideRequest& word = server.SideRequests()[0];
+    EXPECT_EQ("/client_v2/client/addtospellcheck.php", word.path);
+    EXPECT_EQ("userid=U%207&word=caf%C3%A9%20%26%20co&profile_str=General&profile_int=998", word.query);
+    EXPECT_EQ(u"U 7", word.values.at("userid"));
+    EXPECT_EQ(u"caf\u00e9 & co", word.values.at("word"));
+    EXPECT_EQ(u"998", word.values.at("profile_int"));
+    const pltest::SideRequest& report = server.SideRequests()[1];
+    EXPECT_EQ("POST", report.method);
+    EXPECT_EQ("/client_v2/client/acceptedcorrections.php", report.path);
+    EXPECT_EQ(u"s0:1", report.values.at("corrections"));
+
+    // Any other address is the line protocol's.
+    server.AnswerHttp("POST", "/", Sentence(u"helo"));
+    EXPECT_EQ(1u, server.Requests().size());
+    EXPECT_EQ(3u, server.SideRequests().size());
+}
+
 }  // namespace
