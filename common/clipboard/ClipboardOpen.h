@@ -1,4 +1,7 @@
 #pragma once
+
+namespace pl {
+
 // Opening the clipboard for a short read or write on the calling thread.
 
 // OpenClipboard without an owner window; when another program holds the clipboard, waits 500 ms and
@@ -9,3 +12,5 @@ bool OpenClipboardWithRetry();
 // at that moment, whatever the machine's load). Returns the one it replaces; null puts Sleep back.
 typedef void (*ClipboardRetryWait)(unsigned long milliseconds);
 ClipboardRetryWait SetClipboardRetryWaitForTesting(ClipboardRetryWait wait);
+
+}  // namespace pl

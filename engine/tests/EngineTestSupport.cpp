@@ -13,6 +13,13 @@
 #include "engine/EngineSettings.h"
 #include "engine/SideRequestSender.h"
 
+using pl::CriticalSection;
+using pl::GetModuleFolder;
+using pl::LoadProfilesFromRegistry;
+using pl::ScopedLock;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+
 namespace enginetest {
 
 namespace {
@@ -574,8 +581,8 @@ void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles) 
 
 std::vector<std::pair<std::wstring, DWORD>> ReadProfiles() {
     std::vector<std::pair<std::wstring, DWORD>> profiles;
-    for (const ServerProfile& profile : LoadProfilesFromRegistry()) {
-        profiles.push_back({profile.name, static_cast<DWORD>(profile.number)});
+    for (const pl::ServerProfile& profile : LoadProfilesFromRegistry()) {
+        profiles.push_back({pl::ToWide(profile.name), static_cast<DWORD>(profile.number)});
     }
     // In name order, whatever order the registry enumerates them in.
     std::sort(profiles.begin(), profiles.end(),

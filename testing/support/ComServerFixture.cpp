@@ -31,6 +31,14 @@ void ComServerTest::SetUp() {
     ASSERT_EQ(S_OK, exports_.registerServer());
 }
 
+bool ComServerTest::UnregisterAndUnload() {
+    if (exports_.unregisterServer) exports_.unregisterServer();
+    exports_ = ComServerExports();
+    const bool freed = module_ && FreeLibrary(module_);
+    module_ = nullptr;
+    return freed;
+}
+
 void ComServerTest::TearDown() {
     if (exports_.unregisterServer) exports_.unregisterServer();
     if (comStarted_) {

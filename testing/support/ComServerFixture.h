@@ -37,6 +37,9 @@ protected:
     HMODULE Module() const { return module_; }
     const ComServerExports& Exports() const { return exports_; }
     HRESULT CanUnloadNow() const { return exports_.canUnloadNow(); }
+    // Unregisters and unloads the library now (a test of what unloading leaves behind); TearDown then
+    // has nothing of it to undo. False when FreeLibrary failed.
+    bool UnregisterAndUnload();
 
 private:
     std::wstring path_;

@@ -18,6 +18,10 @@
 
 namespace {
 
+using pl::AccessibleSearchLimits;
+using pl::FindTextElement;
+using pl::GetTextAtPoint;
+
 const wchar_t kPanelClass[] = L"PLTestAccessiblePanel";
 
 class AccessibleWindowsTest : public ::testing::Test {

@@ -13,6 +13,14 @@
 
 namespace {
 
+using pl::ClipboardBackup;
+using pl::LogDebug;
+using pl::LogError;
+using pl::LogHook;
+using pl::ReadClipboardText;
+using pl::ReadTextBlock;
+using pl::SetClipboardText;
+
 const SIZE_T kMegabyte = 1024 * 1024;
 
 std::vector<LogLine> LinesStartingWith(const LogCollector& log, const std::wstring& prefix) {
@@ -27,12 +35,12 @@ std::vector<LogLine> LinesStartingWith(const LogCollector& log, const std::wstri
 // the peer close the clipboard (and end) before the second attempt.
 class ReleaseInRetryWait {
 public:
-    explicit ReleaseInRetryWait(PeerHoldingClipboard& peer) : previous_(SetClipboardRetryWaitForTesting(&Wait)) {
+    explicit ReleaseInRetryWait(PeerHoldingClipboard& peer) : previous_(pl::SetClipboardRetryWaitForTesting(&Wait)) {
         active_ = this;
         peer_ = &peer;
     }
     ~ReleaseInRetryWait() {
-        SetClipboardRetryWaitForTesting(previous_);
+        pl::SetClipboardRetryWaitForTesting(previous_);
         active_ = nullptr;
     }
     std::vector<unsigned long> waits;
@@ -45,7 +53,7 @@ private:
     }
     static ReleaseInRetryWait* active_;
     PeerHoldingClipboard* peer_ = nullptr;
-    ClipboardRetryWait previous_;
+    pl::ClipboardRetryWait previous_;
 };
 ReleaseInRetryWait* ReleaseInRetryWait::active_ = nullptr;
 
