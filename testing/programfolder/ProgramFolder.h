@@ -48,10 +48,11 @@ private:
     std::vector<HMODULE> registered_;
 };
 
+// A program of the folder started in its own folder, as the system starts it: the toolkit's peer runner
+// with that folder as the current one.
 class ChildProcess {
 public:
     ChildProcess() = default;
-    ~ChildProcess();  // ends the process when it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -59,16 +60,16 @@ public:
     // process's security (null: the default).
     bool Start(const std::wstring& program, const std::wstring& arguments = std::wstring(),
                SECURITY_ATTRIBUTES* attributes = nullptr);
-    DWORD Id() const { return id_; }
-    HANDLE Handle() const { return process_; }
-    bool Running() const;
+    DWORD Id() const { return peer_.ProcessId(); }
+    HANDLE Handle() const { return peer_.Handle(); }
+    bool Running() const { return peer_.Handle() && !peer_.Ended(); }
     // Waits (serving the messages sent to this thread) until the process ends; false at the deadline.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+    // Ends the process and keeps its handle, so a test can still wait for the end and read the code.
     void Terminate();
 
 private:
-    HANDLE process_ = nullptr;
-    DWORD id_ = 0;
+    PeerProcess peer_;  // ends the process when it still runs
 };
 
 // The processes whose executable lies in folder (ids), from the process list of the prefix.

@@ -34,8 +34,8 @@ bool PeerProcess::Start(const std::wstring& program, const std::wstring& argumen
         flags |= CREATE_UNICODE_ENVIRONMENT;
         environment = block.data();
     }
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, environment, nullptr, &startup,
-                        &info_)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), options.attributes, nullptr, FALSE, flags, environment,
+                        options.folder.empty() ? nullptr : options.folder.c_str(), &startup, &info_)) {
         startError_ = GetLastError();
         info_ = PROCESS_INFORMATION();
         return false;

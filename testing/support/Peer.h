@@ -26,6 +26,10 @@ struct PeerOptions {
     bool suspended = false;  // the main thread waits for Resume
     // An environment block for the peer (CREATE_UNICODE_ENVIRONMENT), or empty: this process's.
     std::vector<wchar_t> environment;
+    // The peer's current folder, or empty: this process's.
+    std::wstring folder;
+    // The process's security (null: the default), e.g. one that grants others only the limited query.
+    SECURITY_ATTRIBUTES* attributes = nullptr;
 };
 
 class PeerProcess {
