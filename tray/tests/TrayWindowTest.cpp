@@ -44,9 +44,9 @@ using pl::kProfilesKey;
 using pl::kUserIdValue;
 
 using namespace pl::wire;
+using pltest::Narrow;
 using traytest::NotifyIconCall;
 using traytest::NotifyIconRecorder;
-using pltest::Narrow;
 
 void ResetProductKey() {
     pl::DeleteRegistryTree(HKEY_CURRENT_USER, kProductKey);
