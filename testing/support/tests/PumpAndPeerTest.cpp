@@ -1,11 +1,13 @@
 // The pump and the peer runner: a held message stays queued, a peer that sends to this thread's window
-// is answered while the test waits for it, and no peer outlives its deadline.
+// is answered while the test waits for it, a peer starts in the folder it is given, and no peer outlives
+// its deadline.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "testing/support/Narrow.h"
 #include "testing/support/Peer.h"
 #include "testing/support/Pump.h"
 
@@ -85,6 +87,23 @@ TEST(Peer, APeerThatSendsToThisThreadIsAnsweredWhileTheTestWaits) {
         L" " + std::to_wstring(kHeld);
     EXPECT_EQ(41, pltest::RunPeer(kPeer, arguments, 30000));  // the window's answer is the exit code
     EXPECT_EQ(1, window.held);
+}
+
+TEST(Peer, APeerStartsInTheFolderItIsGiven) {
+    // The peer looks for itself by its bare name: found only where its own folder is the current one.
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    const struct {
+        std::wstring folder;
+        int found;
+    } cases[] = {{pltest::TestBinFolder(), 1}, {temp, 0}};
+    for (const auto& c : cases) {
+        pltest::PeerOptions options;
+        options.folder = c.folder;
+        pltest::PeerProcess peer;
+        ASSERT_TRUE(peer.Start(kPeer, L"file pltest_peer.exe", options)) << peer.StartError();
+        EXPECT_EQ(c.found, peer.Wait(30000)) << pltest::Narrow(c.folder);
+    }
 }
 
 TEST(Peer, APeerPastItsDeadlineIsEnded) {

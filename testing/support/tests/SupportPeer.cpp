@@ -5,6 +5,7 @@
 //                                           the window did not answer
 //   pltest_peer hang                        never ends by itself
 //   pltest_peer value <key> <name>          ends with 1 when HKCU\<key> holds the value, 0 when not
+//   pltest_peer file <name>                 ends with 1 when the current folder holds the file, 0 when not
 #include <windows.h>
 
 #include <cwchar>
@@ -25,6 +26,9 @@ int wmain(int argc, wchar_t** argv) {
         const bool found = RegQueryValueExW(key, argv[3], nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
         RegCloseKey(key);
         return found ? 1 : 0;
+    }
+    if (argc >= 3 && wcscmp(argv[1], L"file") == 0) {
+        return GetFileAttributesW(argv[2]) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
     }
     if (argc >= 2 && wcscmp(argv[1], L"hang") == 0) {
         Sleep(INFINITE);
