@@ -104,6 +104,8 @@ endfunction()
 #                 and remove it)
 #     userdata  - files in the per-user data folder
 #     logger    - a window of class "PLLOGGER" (log records of every process go to it)
+#     office    - the Office doubles' program ids, their running object table entries and the release's
+#                 registry values
 #   SERIAL runs each test alone: for tests that watch what every process of the desktop sends (the log
 #   viewer lists the records of all tests running beside it), and for tests that type with simulated
 #   keys, which go to whatever window is in the foreground, and a window of any other test may be.
