@@ -13,19 +13,14 @@
 #include "engine/editor/MainHtmlWindow.h"
 #include "engine/EngineRegistration.h"
 #include "engine/Enrichment.h"
+#include "engine/toolwindows/GenericHtmlWindow.h"
+#include "engine/toolwindows/HtmlToolWindows.h"
 
 namespace {
 
-// The generic HTML window is an HTML window of its own, which this library does not carry yet: its
-// class is registered and served, and creating one fails.
-HRESULT CreateGenericHtmlWindow(REFIID, void** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
 const pl::ClassEntry kClasses[] = {
     {&CLSID_Enrichment, &pl::CreateComInstance<pl::CEnrichment>},
-    {&CLSID_GenericHtmlWindow, &CreateGenericHtmlWindow},
+    {&CLSID_GenericHtmlWindow, &pl::CreateGenericHtmlWindow},
 };
 
 // Registration runs under the system's default locale, as the type library registration expects.
@@ -64,9 +59,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 STDAPI DllCanUnloadNow() { return pl::ComModule::CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-    // Engines made by this library open the real editor window; tests of the engine library plug in
-    // recording editors instead.
+    // Engines made by this library open the real editor and tool windows; tests of the engine library
+    // plug in recording ones instead.
     pl::UseMainHtmlWindowEditors();
+    pl::UseHtmlToolWindows();
     return pl::GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
 }
 
