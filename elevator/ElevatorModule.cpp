@@ -4,14 +4,11 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include <vector>
-
 #include "Liftwell.h"
 #include "common/framework/ClassFactory.h"
 #include "common/framework/Guard.h"
+#include "common/framework/InprocServer.h"
 #include "common/framework/Module.h"
-#include "common/framework/Registrar.h"
-#include "common/framework/TypeLibDispatch.h"
 #include "elevator/LiftwellNames.h"
 #include "elevator/LocalMachineWriter.h"
 
@@ -24,74 +21,52 @@ HRESULT WINAPI PrxDllRegisterServer();
 HRESULT WINAPI PrxDllUnregisterServer();
 }
 
+namespace pl {
 namespace {
 
-const pl::ClassEntry kClasses[] = {
-    {&CLSID_LocalMachineWriter, &pl::CreateComInstance<LocalMachineWriter>},
+const ClassEntry kClasses[] = {
+    {&CLSID_LocalMachineWriter, &CreateComInstance<LocalMachineWriter>},
 };
 
-// The application id: the system's default surrogate hosts the library when it runs elevated. The
-// shared AppID key stays; the entry for our id goes.
-std::vector<pl::RegistryKey> AppIdTable() {
-    using pl::KeyRemoval;
-    using pl::RegistryValue;
-    return {
-        {L"AppID", KeyRemoval::Keep, {}},
-        {L"AppID\\%APPID%", KeyRemoval::Remove,
-         {RegistryValue::Default(L"Liftwell"), RegistryValue::Text(L"DllSurrogate", L"")}},
-    };
-}
-
-// The class with its program ids. Elevation\Enabled and LocalizedString are what the elevation
-// moniker requires before it starts the class elevated.
-std::vector<pl::RegistryKey> ClassTable() {
-    using pl::KeyRemoval;
-    using pl::RegistryValue;
+// The system's default surrogate hosts the library when it runs elevated. Elevation\Enabled and
+// LocalizedString are what the elevation moniker requires before it starts the class elevated. The
+// proxy/stub code registers itself last, so that the interface is marshalled by it rather than by the
+// type library.
+InprocServer ElevatorServer() {
     const wchar_t* const className = L"LocalMachineWriter Class";
-    return {
-        {PL_LIFTWELL_PROGID, KeyRemoval::Remove, {RegistryValue::Default(className)}},
-        {PL_LIFTWELL_PROGID L"\\CLSID", KeyRemoval::Remove, {RegistryValue::Default(L"%CLSID%")}},
-        {PL_LIFTWELL_VERSIONLESS_PROGID, KeyRemoval::Remove, {RegistryValue::Default(className)}},
-        {PL_LIFTWELL_VERSIONLESS_PROGID L"\\CLSID", KeyRemoval::Remove, {RegistryValue::Default(L"%CLSID%")}},
-        {PL_LIFTWELL_VERSIONLESS_PROGID L"\\CurVer", KeyRemoval::Remove, {RegistryValue::Default(PL_LIFTWELL_PROGID)}},
-        {L"CLSID", KeyRemoval::Keep, {}},
-        {L"CLSID\\%CLSID%", KeyRemoval::Remove,
+    InprocServer server;
+    server.appId = PL_LIFTWELL_APPID;
+    server.appIdValues = {RegistryValue::Default(L"Liftwell"), RegistryValue::Text(L"DllSurrogate", L"")};
+    server.libId = &LIBID_LiftwellLib;
+    server.classes = {
+        {&CLSID_LocalMachineWriter,
+         PL_LIFTWELL_PROGID,
+         PL_LIFTWELL_VERSIONLESS_PROGID,
+         className,
+         KeyRemoval::Remove,
          {RegistryValue::Default(className), RegistryValue::Text(L"AppID", L"%APPID%"),
-          RegistryValue::Text(L"LocalizedString", L"@%MODULE%,-100")}},
-        {L"CLSID\\%CLSID%\\ProgID", KeyRemoval::Remove, {RegistryValue::Default(PL_LIFTWELL_PROGID)}},
-        {L"CLSID\\%CLSID%\\VersionIndependentProgID", KeyRemoval::Remove,
-         {RegistryValue::Default(PL_LIFTWELL_VERSIONLESS_PROGID)}},
-        {L"CLSID\\%CLSID%\\Programmable", KeyRemoval::Remove, {}},
-        {L"CLSID\\%CLSID%\\InprocServer32", KeyRemoval::Remove,
-         {RegistryValue::Default(L"%MODULE%"), RegistryValue::Text(L"ThreadingModel", L"Apartment")}},
-        {L"CLSID\\%CLSID%\\TypeLib", KeyRemoval::Remove, {RegistryValue::Default(L"%LIBID%")}},
-        {L"CLSID\\%CLSID%\\Elevation", KeyRemoval::Remove,
-         {RegistryValue::Default(L""), RegistryValue::Dword(L"Enabled", 1)}},
+          RegistryValue::Text(L"LocalizedString", L"@%MODULE%,-100")},
+         {{L"CLSID\\%CLSID%\\Elevation",
+           KeyRemoval::Remove,
+           {RegistryValue::Default(L""), RegistryValue::Dword(L"Enabled", 1)}}}},
     };
+    server.registerLast = &PrxDllRegisterServer;
+    server.unregisterLast = &PrxDllUnregisterServer;
+    return server;
 }
 
-pl::Registrar MakeRegistrar() {
-    pl::Registrar registrar;
-    registrar.SetReplacement(L"MODULE", pl::ThisModulePath());
-    registrar.SetReplacement(L"APPID", PL_LIFTWELL_APPID);
-    registrar.SetReplacement(L"CLSID", pl::GuidToString(CLSID_LocalMachineWriter));
-    registrar.SetReplacement(L"LIBID", pl::GuidToString(LIBID_LiftwellLib));
-    return registrar;
+HRESULT GetElevatorClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return GuardCom(L"DllGetClassObject", [&]() -> HRESULT {
+        const HRESULT proxy = PrxDllGetClassObject(clsid, iid, out);
+        if (proxy != CLASS_E_CLASSNOTAVAILABLE) return proxy;
+        return GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
+    });
 }
-
-// Registration runs under the system's locale, whatever the thread's own is, and restores it after.
-class SystemLocaleScope {
-public:
-    SystemLocaleScope() : previous_(GetThreadLocale()) { SetThreadLocale(GetSystemDefaultLCID()); }
-    ~SystemLocaleScope() { SetThreadLocale(previous_); }
-    SystemLocaleScope(const SystemLocaleScope&) = delete;
-    SystemLocaleScope& operator=(const SystemLocaleScope&) = delete;
-
-private:
-    LCID previous_;
-};
 
 }  // namespace
+}  // namespace pl
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     // Only the module handle is recorded (by the proxy/stub code, which needs it to register itself).
@@ -105,43 +80,9 @@ STDAPI DllCanUnloadNow() {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return pl::GuardCom(L"DllGetClassObject", [&]() -> HRESULT {
-        const HRESULT proxy = PrxDllGetClassObject(clsid, iid, out);
-        if (proxy != CLASS_E_CLASSNOTAVAILABLE) return proxy;
-        return pl::GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
-    });
+    return pl::GetElevatorClassObject(clsid, iid, out);
 }
 
-STDAPI DllRegisterServer() {
-    return pl::GuardCom(L"DllRegisterServer", [] {
-        const SystemLocaleScope locale;
-        const pl::Registrar registrar = MakeRegistrar();
-        HRESULT hr = registrar.Register(HKEY_CLASSES_ROOT, AppIdTable());
-        if (SUCCEEDED(hr)) hr = registrar.Register(HKEY_CLASSES_ROOT, ClassTable());
-        if (SUCCEEDED(hr)) hr = pl::RegisterModuleTypeLib();
-        // Last, so that the interface is marshalled by our own proxy/stub rather than by the type
-        // library's.
-        if (SUCCEEDED(hr)) hr = PrxDllRegisterServer();
-        return hr;
-    });
-}
+STDAPI DllRegisterServer() { return pl::RegisterInprocServer(pl::ElevatorServer()); }
 
-STDAPI DllUnregisterServer() {
-    return pl::GuardCom(L"DllUnregisterServer", [] {
-        const SystemLocaleScope locale;
-        const pl::Registrar registrar = MakeRegistrar();
-        // Every step is tried; the first failure is the answer.
-        const HRESULT steps[] = {
-            registrar.Unregister(HKEY_CLASSES_ROOT, ClassTable()),
-            pl::UnregisterModuleTypeLib(),
-            registrar.Unregister(HKEY_CLASSES_ROOT, AppIdTable()),
-            PrxDllUnregisterServer(),
-        };
-        for (HRESULT hr : steps) {
-            if (FAILED(hr)) return hr;
-        }
-        return S_OK;
-    });
-}
+STDAPI DllUnregisterServer() { return pl::UnregisterInprocServer(pl::ElevatorServer()); }

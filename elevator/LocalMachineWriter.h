@@ -8,11 +8,13 @@
 #include "common/framework/ComObject.h"
 #include "common/framework/TypeLibDispatch.h"
 
-class LocalMachineWriter : public pl::ComObject<LocalMachineWriter, pl::TypeLibDispatch<ILocalMachineWriter>> {
+namespace pl {
+
+class LocalMachineWriter : public ComObject<LocalMachineWriter, TypeLibDispatch<ILocalMachineWriter>> {
 public:
-    static constexpr pl::InterfaceEntry kInterfaces[] = {
-        pl::InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_ILocalMachineWriter),
-        pl::InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_IDispatch),
+    static constexpr InterfaceEntry kInterfaces[] = {
+        InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_ILocalMachineWriter),
+        InterfaceEntryOf<LocalMachineWriter, ILocalMachineWriter>(IID_IDispatch),
     };
 
     // E_FAIL for a path outside the product's key, a key that does not exist or cannot be opened for
@@ -20,3 +22,5 @@ public:
     STDMETHODIMP WriteString(BSTR path, BSTR var, BSTR value) override;
     STDMETHODIMP WriteLong(BSTR path, BSTR var, LONG value) override;
 };
+
+}  // namespace pl

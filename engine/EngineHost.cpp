@@ -23,22 +23,22 @@ int EngineHost::ShowMessageBox(HWND owner, const std::wstring& text, const std::
 }
 
 void EngineHost::ShowJScriptErrorBox(const std::wstring& text, const std::wstring& caption) {
-    ::ShowJScriptErrorBox(text.c_str(), caption.c_str());
+    pl::ShowJScriptErrorBox(text.c_str(), caption.c_str());
 }
 
-void EngineHost::AddStatistic(const std::wstring& eventText) { ::AddStatistic(eventText.c_str()); }
+void EngineHost::AddStatistic(const std::wstring& eventText) { pl::AddStatistic(eventText.c_str()); }
 
-HWND EngineHost::FindResidentWindow() { return ::FindResidentWindow(); }
+HWND EngineHost::FindResidentWindow() { return pl::FindResidentWindow(); }
 
-void EngineHost::ActivateRootWindow(HWND window) { ::ActivateRootWindow(window); }
+void EngineHost::ActivateRootWindow(HWND window) { pl::ActivateRootWindow(window); }
 
-bool EngineHost::IsIEProtectedMode() { return ::IsIEProtectedMode(); }
+bool EngineHost::IsIEProtectedMode() { return pl::IsIEProtectedMode(); }
 
-bool EngineHost::IsSingletonEditorEnabled() { return ::IsSingletonEditorEnabled(); }
+bool EngineHost::IsSingletonEditorEnabled() { return pl::IsSingletonEditorEnabled(); }
 
 HWND EngineHost::FindTrayWindow() { return FindWindowW(wire::peer::kTrayClass, wire::peer::kTrayTitle); }
 
-bool EngineHost::OpenTextInNotepad(const std::wstring& text) { return ::OpenTextInNotepad(text); }
+bool EngineHost::OpenTextInNotepad(const std::wstring& text) { return pl::OpenTextInNotepad(text); }
 
 int EngineHost::OpenInBrowser(const std::wstring& url) {
     return static_cast<int>(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)));

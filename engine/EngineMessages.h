@@ -3,40 +3,42 @@
 
 #include <windows.h>
 
+#include "common/wire/WireProtocol.h"
+
 namespace pl {
 
 // The class of the hidden engine window.
 constexpr wchar_t kEngineWindowClass[] = L"PLEngineSenderWnd";
 
-enum EngineMessage : UINT {
-    WM_PL_REQUEST_STARTED = WM_USER + 109,    // 1133, to the resident window
-    WM_PL_REQUEST_FINISHED = WM_USER + 110,   // 1134, to the resident window
-    WM_PL_EDITOR_STARTED = WM_USER + 117,     // 1141, to the resident window
-    WM_PL_EDITOR_FINISHED = WM_USER + 118,    // 1142, to the resident window
-    WM_PL_OPEN_DICTIONARY = WM_USER + 160,    // 1184
-    WM_PL_OPEN_TEMPLATES = WM_USER + 161,     // 1185
-    WM_PL_NOTIFY_LINK = WM_USER + 162,        // 1186
-    WM_PL_ADD_WORD_TO_DICTIONARY = WM_USER + 163,  // 1187
-    WM_PL_OPEN_SETTINGS = WM_USER + 164,      // 1188
-    WM_PL_OPEN_HELP = WM_USER + 165,          // 1189
-    WM_PL_RECHECK_TEXT = WM_USER + 166,       // 1190
-    WM_PL_NOTIFY_WORD_DATA = WM_USER + 167,   // 1191
-    WM_PL_NOTIFY_DELETED_WORD = WM_USER + 168,  // 1192
-    WM_PL_UNDO = WM_USER + 169,               // 1193
-    WM_PL_REDO = WM_USER + 170,               // 1194
-    WM_PL_OPEN_SAMPLE_TEXT = WM_USER + 171,   // 1195
-    WM_PL_APPLY_TEMPLATE = WM_USER + 172,     // 1196
-    WM_PL_SET_PHRASE_LANGUAGE_TYPE = WM_USER + 173,  // 1197
-    WM_PL_UPDATE_PHRASE_TEXT = WM_USER + 174,  // 1198
-    WM_PL_PHRASE_LANGUAGE_TYPE = WM_USER + 175,  // 1199
-    WM_PL_PHRASE_SUGGESTION_CODE = WM_USER + 176,  // 1200
-    WM_PL_APPLY_CHANGES = WM_USER + 177,      // 1201
-    WM_PL_EDITOR_CLOSED = WM_USER + 178,      // 1202
-    WM_PL_EDITOR_LOADED = WM_USER + 179,      // 1203
-    WM_PL_IS_NEXT_DOC_TEXT = WM_USER + 181,   // 1205
-    WM_PL_CHECK_NEXT_DOC_TEXT = WM_USER + 182,  // 1206
-    WM_PL_SERVER_RESPONSE = WM_USER + 210,    // 1234
-};
+// The messages of the engine window and those it sends on are the wire's (common/wire/WireProtocol.h):
+// the engine uses them under their wire names.
+using wire::engine::WM_PL_ADD_WORD_TO_DICTIONARY;
+using wire::engine::WM_PL_APPLY_CHANGES;
+using wire::engine::WM_PL_APPLY_TEMPLATE;
+using wire::engine::WM_PL_CHECK_NEXT_DOC_TEXT;
+using wire::engine::WM_PL_EDITOR_CLOSED;
+using wire::engine::WM_PL_EDITOR_FINISHED;
+using wire::engine::WM_PL_EDITOR_LOADED;
+using wire::engine::WM_PL_EDITOR_STARTED;
+using wire::engine::WM_PL_IS_NEXT_DOC_TEXT;
+using wire::engine::WM_PL_NOTIFY_DELETED_WORD;
+using wire::engine::WM_PL_NOTIFY_LINK;
+using wire::engine::WM_PL_NOTIFY_WORD_DATA;
+using wire::engine::WM_PL_OPEN_DICTIONARY;
+using wire::engine::WM_PL_OPEN_HELP;
+using wire::engine::WM_PL_OPEN_SAMPLE_TEXT;
+using wire::engine::WM_PL_OPEN_SETTINGS;
+using wire::engine::WM_PL_OPEN_TEMPLATES;
+using wire::engine::WM_PL_PHRASE_LANGUAGE_TYPE;
+using wire::engine::WM_PL_PHRASE_SUGGESTION_CODE;
+using wire::engine::WM_PL_RECHECK_TEXT;
+using wire::engine::WM_PL_REDO;
+using wire::engine::WM_PL_REQUEST_FINISHED;
+using wire::engine::WM_PL_REQUEST_STARTED;
+using wire::engine::WM_PL_SERVER_RESPONSE;
+using wire::engine::WM_PL_SET_PHRASE_LANGUAGE_TYPE;
+using wire::engine::WM_PL_UNDO;
+using wire::engine::WM_PL_UPDATE_PHRASE_TEXT;
 
 // WM_PL_SERVER_RESPONSE: wParam success (0 or 1), lParam the status letter. To the engine's own window
 // the session adds the generation of its request in the bits above the success flag: an answer still

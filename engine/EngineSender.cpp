@@ -175,7 +175,7 @@ HRESULT PLEngineSender::SendTextToServer(const std::u16string& text, int startPo
 bool PLEngineSender::EnsureProfiles() {
     // Asked again from inside the dialog's modal loop: the query under way answers for both.
     if (initializing_) return false;
-    cachedProfiles_ = LoadStoredProfiles();
+    cachedProfiles_ = LoadProfilesFromRegistry();
     if (!cachedProfiles_.empty()) {
         client_.SetProfiles(cachedProfiles_);
         return true;

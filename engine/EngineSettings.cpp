@@ -1,5 +1,6 @@
 #include "engine/EngineSettings.h"
 
+#include "common/win/ScopedHandles.h"
 #include "engine/core/CharClass.h"
 
 namespace pl {
@@ -16,25 +17,13 @@ void AddLowerName(DWORD, const wchar_t* name, void* names) {
 
 }  // namespace
 
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
 bool ReadSendTextInUtf8() { return ReadProductFlag(L"SendTextInUtf8", false); }
-
-ProfileVector LoadStoredProfiles() {
-    ProfileVector profiles;
-    for (const ::ServerProfile& stored : ::LoadProfilesFromRegistry()) {
-        profiles.push_back(ServerProfile{stored.number, ToU16(stored.name)});
-    }
-    return profiles;
-}
 
 std::set<std::u16string> ReadStoredProfileNames() {
     std::set<std::u16string> names;
-    const HKEY key = OpenRegistryKey(HKEY_CURRENT_USER, kProfilesKey, true);
+    const ScopedKey key(OpenRegistryKey(HKEY_CURRENT_USER, kProfilesKey, true));
     if (!key) return names;
-    EnumRegistryDwordValues(key, &AddLowerName, &names);
-    RegCloseKey(key);
+    EnumRegistryDwordValues(key.Get(), &AddLowerName, &names);
     return names;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The settings the engine reads beyond the shared services: the request-body switch, and the profile
-// values under "SOFTWARE\Penlark\Profiles" as the profile mirror needs them, in the engine core's types.
+// values under "SOFTWARE\Penlark\Profiles" as the profile mirror needs them.
 
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 
 #include "common/services/IniSettings.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "engine/core/ProfileList.h"
 
 namespace pl {
@@ -16,16 +17,11 @@ namespace pl {
 // "SendTextInUtf8" of the product key.
 bool ReadSendTextInUtf8();
 
-// The stored profiles, in the core's types.
-ProfileVector LoadStoredProfiles();
 // The lower-case names of the REG_DWORD values under the profiles key.
 std::set<std::u16string> ReadStoredProfileNames();
 // Creates the profiles key when missing and writes the value; false when it could not, and for an
 // empty name, which would be the key's default value.
 bool StoreProfile(const ServerProfile& profile);
 bool DeleteStoredProfile(const std::u16string& lowerName);
-
-std::wstring ToWide(const std::u16string& text);
-std::u16string ToU16(const std::wstring& text);
 
 }  // namespace pl

@@ -24,12 +24,6 @@ const wchar_t kInitHiddenText[] = L"!@#INIT_HIDDEN!@#";
 
 namespace {
 
-// Window handles cross the interface as 64-bit values; this process uses their low 32 bits.
-HWND HandleFrom(INT64 value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<UINT32>(value))); }
-INT64 HandleTo64(HWND window) { return static_cast<INT64>(static_cast<LONG>(reinterpret_cast<LONG_PTR>(window))); }
-
-std::wstring FromBstr(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
-
 bool IsSpecialText(const std::wstring& text) { return text == kShowSampleText || text == kInitHiddenText; }
 
 // Calls into the editor with a text argument.
@@ -83,19 +77,20 @@ HRESULT CEnrichment::FinalConstruct() { return CreateEngineWindow() ? S_OK : E_F
 
 STDMETHODIMP CEnrichment::CheckText(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::CheckText", [&]() -> HRESULT {
-        return CheckTextCore(HandleFrom(hParentWnd), HandleFrom(hNotifyWnd), FromBstr(plainText), isEditorMultiLine);
+        return CheckTextCore(HandleFromWire(hParentWnd), HandleFromWire(hNotifyWnd), BstrText(plainText),
+                             isEditorMultiLine);
     });
 }
 
 STDMETHODIMP CEnrichment::CheckNextText(BSTR plainText) {
     return GuardCom(L"CEnrichment::CheckNextText",
-                    [&]() -> HRESULT { return CheckTextCore(parent_, notify_, FromBstr(plainText), 1); });
+                    [&]() -> HRESULT { return CheckTextCore(parent_, notify_, BstrText(plainText), 1); });
 }
 
 void CEnrichment::ReownEditor(HWND parent) {
     if (parent == parent_) return;
     parent_ = parent;
-    if (editor_) editor_->SetOwnerWindow(HandleTo64(parent));
+    if (editor_) editor_->SetOwnerWindow(HandleToWire(parent));
 }
 
 HRESULT CEnrichment::CheckTextCore(HWND parent, HWND notify, const std::wstring& text, LONG isEditorMultiLine) {
@@ -165,8 +160,8 @@ HRESULT CEnrichment::CreateEditor(HWND parent, const std::wstring& text, LONG is
         editor_->put_MultiLineTextEditor(isEditorMultiLine);
         editorOpenTime_ = time(nullptr);
         INT64 window = 0;
-        hr = hidden ? editor_->CreateHidden(HandleTo64(parent), HandleTo64(Handle()), &window)
-                    : editor_->ShowMainWindow(HandleTo64(parent), HandleTo64(Handle()), &window);
+        hr = hidden ? editor_->CreateHidden(HandleToWire(parent), HandleToWire(Handle()), &window)
+                    : editor_->ShowMainWindow(HandleToWire(parent), HandleToWire(Handle()), &window);
     }
     if (SUCCEEDED(hr)) return S_OK;
     // No editor: the caller learns it, and nothing of this check is left waiting for an editor page
@@ -196,7 +191,7 @@ STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
         ClearUndoHistory();
         ClearWordCaches();
         sent_ = 0;
-        const std::wstring text = FromBstr(plainText);
+        const std::wstring text = BstrText(plainText);
         const HRESULT hr = StartCheck(text);
         if (hr == S_OK && editor_ && !pageReady_) pendingText_ = text;
         return hr;
@@ -205,9 +200,9 @@ STDMETHODIMP CEnrichment::CheckNewText(BSTR plainText) {
 
 STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd, BSTR plainText, LONG isEditorMultiLine) {
     return GuardCom(L"CEnrichment::LoadTextWithEvents", [&]() -> HRESULT {
-        const std::wstring text = FromBstr(plainText);
+        const std::wstring text = BstrText(plainText);
         if (text != kShowSampleText && IsBusy()) return S_FALSE;  // before the notify window changes
-        notify_ = HandleFrom(hNotifyWnd);
+        notify_ = HandleFromWire(hNotifyWnd);
         if (text != kShowSampleText) {
             const HRESULT hr = CheckNewText(plainText);
             if (hr != S_OK) return hr;
@@ -217,7 +212,7 @@ STDMETHODIMP CEnrichment::LoadTextWithEvents(INT64 hParentWnd, INT64 hNotifyWnd,
             editor_->DestroyEditorWindow();
             editor_ = nullptr;
         }
-        return CreateEditor(HandleFrom(hParentWnd), text, isEditorMultiLine, false);
+        return CreateEditor(HandleFromWire(hParentWnd), text, isEditorMultiLine, false);
     });
 }
 
@@ -319,12 +314,12 @@ void CEnrichment::ReleaseEditor(bool keepIfSingleton) {
 
 STDMETHODIMP CEnrichment::GetEditorWindow(INT64* hWnd) {
     if (!hWnd) return E_POINTER;
-    *hWnd = editor_ ? HandleTo64(editor_->EditorWindow()) : 0;
+    *hWnd = editor_ ? HandleToWire(editor_->EditorWindow()) : 0;
     return S_OK;
 }
 
 STDMETHODIMP CEnrichment::SetEngineEventsListener(INT64 pListener) {
-    listener_ = reinterpret_cast<IPLEngineEventsListener*>(static_cast<UINT_PTR>(pListener));
+    listener_ = HandleFromWire<IPLEngineEventsListener*>(pListener);
     return S_OK;
 }
 
@@ -345,7 +340,7 @@ STDMETHODIMP CEnrichment::OpenHelpWindow() {
 }
 STDMETHODIMP CEnrichment::OpenPromotionWindow(BSTR url, LONG width, LONG height) {
     return GuardCom(L"CEnrichment::OpenPromotionWindow",
-                    [&] { return ToolWindows().OpenPromotion(Handle(), FromBstr(url), width, height); });
+                    [&] { return ToolWindows().OpenPromotion(Handle(), BstrText(url), width, height); });
 }
 STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64 hNotifyWnd, INT64* hCreatedWnd) {
     if (hCreatedWnd) *hCreatedWnd = 0;
@@ -362,7 +357,7 @@ STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64 hNotifyWnd, INT64* hCreatedWnd
 STDMETHODIMP CEnrichment::OpenDictionaryWindow(INT64 hParentWnd, BSTR wordUnderMouse, BSTR translateText) {
     return GuardCom(L"CEnrichment::OpenDictionaryWindow", [&]() -> HRESULT {
         if (!editor_) return S_OK;
-        ReownEditor(HandleFrom(hParentWnd));
+        ReownEditor(HandleFromWire(hParentWnd));
         editor_->InitTranslator(wordUnderMouse, translateText);
         return S_OK;
     });
@@ -373,7 +368,7 @@ STDMETHODIMP CEnrichment::AnalyzeSentence(BSTR text, BSTR* out_text) {
     *out_text = nullptr;
     if (!text) return E_INVALIDARG;
     return GuardCom(L"CEnrichment::AnalyzeSentence", [&]() -> HRESULT {
-        const std::wstring input = FromBstr(text);
+        const std::wstring input = BstrText(text);
         if (input.empty()) return S_FALSE;
         std::wstring userId;
         ReadUserId(userId);
@@ -396,8 +391,8 @@ STDMETHODIMP CEnrichment::SetDefaultText(BSTR) { return S_OK; }
 STDMETHODIMP CEnrichment::SendTextToServer(BSTR text, INT startPosition, LONG isOriginal, INT64 hCallbackWnd,
                                            LONG* isSent) {
     return GuardCom(L"CEnrichment::SendTextToServer", [&]() -> HRESULT {
-        return PLEngineSender::SendTextToServer(ToU16(FromBstr(text)), startPosition, isOriginal != 0,
-                                                HandleFrom(hCallbackWnd), isSent);
+        return PLEngineSender::SendTextToServer(ToU16(BstrText(text)), startPosition, isOriginal != 0,
+                                                HandleFromWire(hCallbackWnd), isSent);
     });
 }
 

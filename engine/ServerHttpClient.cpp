@@ -1,8 +1,7 @@
 #include "engine/ServerHttpClient.h"
 
-#include <vector>
-
 #include "common/http/HttpWebClient.h"
+#include "common/win/WideText.h"
 
 namespace pl {
 
@@ -55,25 +54,8 @@ std::unique_ptr<ServerHttpClient> CreateServerHttpClient() {
 
 void SetServerHttpClientMaker(ServerHttpClientMaker maker) { g_maker = maker; }
 
-std::string SystemAnsiCodePage::FromUtf16(const std::u16string& text) const {
-    if (text.empty()) return std::string();
-    const wchar_t* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int length = static_cast<int>(text.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return std::string();
-    std::string result(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, length, &result[0], bytes, nullptr, nullptr);
-    return result;
-}
+std::string SystemAnsiCodePage::FromUtf16(const std::u16string& text) const { return U16ToNarrow(text); }
 
-std::u16string SystemAnsiCodePage::ToUtf16(const std::string& bytes) const {
-    if (bytes.empty()) return std::u16string();
-    const int length = static_cast<int>(bytes.size());
-    const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
-    if (units <= 0) return std::u16string();
-    std::vector<wchar_t> wide(static_cast<size_t>(units));
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), units);
-    return std::u16string(wide.begin(), wide.end());
-}
+std::u16string SystemAnsiCodePage::ToUtf16(const std::string& bytes) const { return NarrowToU16(bytes); }
 
 }  // namespace pl

@@ -92,7 +92,7 @@ private:
     void* sentenceContext_ = nullptr;
     std::u16string sentenceText_;
     std::wstring userId_;
-    mutable ::CIniSettings settings_;
+    mutable CIniSettings settings_;
     bool profileQueryRunning_ = false;
 };
 

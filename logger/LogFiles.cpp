@@ -2,9 +2,13 @@
 
 #include <cstdio>
 
+#include "common/win/WideText.h"
+
+namespace pl {
+
 namespace {
 
-class CrtFileStream : public pl::ByteStream {
+class CrtFileStream : public ByteStream {
 public:
     explicit CrtFileStream(FILE* file) : file_(file) {}
     ~CrtFileStream() override { fclose(file_); }
@@ -21,22 +25,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<pl::ByteStream> CrtFileOpener::Create(const std::u16string& path) {
+std::unique_ptr<ByteStream> CrtFileOpener::Create(const std::u16string& path) {
     FILE* file = _wfopen(ToWide(path).c_str(), L"w+b");
     if (file == nullptr) return nullptr;
-    return std::unique_ptr<pl::ByteStream>(new CrtFileStream(file));
+    return std::unique_ptr<ByteStream>(new CrtFileStream(file));
 }
 
-std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const {
-    if (text.empty()) return std::string();
-    const std::wstring wide = ToWide(text);
-    const int length = static_cast<int>(wide.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return std::string();
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &out[0], bytes, nullptr, nullptr);
-    return out;
-}
+std::string AnsiCodePageEncoder::Encode(const std::u16string& text) const { return U16ToNarrow(text); }
 
 std::u16string TemporaryFolder() {
     wchar_t folder[MAX_PATH];
@@ -45,4 +40,6 @@ std::u16string TemporaryFolder() {
     return ToU16(folder, length);
 }
 
-bool OpenHtmlLog(pl::CHtmlLogger& logger) { return pl::OpenHtmlLog(logger, TemporaryFolder()); }
+bool OpenHtmlLog(CHtmlLogger& logger) { return OpenHtmlLog(logger, TemporaryFolder()); }
+
+}  // namespace pl

@@ -9,12 +9,14 @@
 
 #include "logger/core/HtmlLogger.h"
 
-class CrtFileOpener : public pl::ByteStreamOpener {
+namespace pl {
+
+class CrtFileOpener : public ByteStreamOpener {
 public:
-    std::unique_ptr<pl::ByteStream> Create(const std::u16string& path) override;
+    std::unique_ptr<ByteStream> Create(const std::u16string& path) override;
 };
 
-class AnsiCodePageEncoder : public pl::TextEncoder {
+class AnsiCodePageEncoder : public TextEncoder {
 public:
     std::string Encode(const std::u16string& text) const override;
 };
@@ -23,13 +25,6 @@ public:
 std::u16string TemporaryFolder();
 
 // (Re)creates "PenlarkLog.htm" in the temporary folder with its header row.
-bool OpenHtmlLog(pl::CHtmlLogger& logger);
+bool OpenHtmlLog(CHtmlLogger& logger);
 
-inline std::wstring ToWide(const std::u16string& text) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t");
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
-
-inline std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
+}  // namespace pl

@@ -2,8 +2,12 @@
 
 #include <commctrl.h>
 
+#include "common/core/BoundaryGuard.h"
+#include "common/win/WideText.h"
 #include "logger/LogFiles.h"
 #include "logger/resource.h"
+
+namespace pl {
 
 namespace {
 
@@ -136,15 +140,12 @@ LRESULT HandleListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 
 COLORREF RowBackground(int index) {
     const COLORREF window = GetSysColor(COLOR_WINDOW);
-    return index % 2 ? static_cast<COLORREF>(pl::ScaleColor(window, 95)) : window;
+    return index % 2 ? static_cast<COLORREF>(ScaleColor(window, 95)) : window;
 }
 
 LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return HandleListMessage(list, message, wParam, lParam);
-    } catch (...) {
-        return 0;  // no exception may unwind through the system's frames
-    }
+    // Unlogged: a log record would come back to this viewer.
+    return GuardBoundary<LRESULT>(0, [&] { return HandleListMessage(list, message, wParam, lParam); });
 }
 
 HWND CreateLogListView(HWND parent, const std::vector<int>* widths) {
@@ -177,7 +178,7 @@ std::vector<int> GetColumnWidths(HWND list) {
     return widths;
 }
 
-void InsertLogRow(HWND list, const pl::LogRow& row) {
+void InsertLogRow(HWND list, const LogRow& row) {
     const std::wstring texts[kLogColumnCount] = {
         ToWide(row.severityName), ToWide(row.categoryName), ToWide(row.processText),
         ToWide(row.threadId),     ToWide(row.time),         ToWide(row.message),
@@ -193,3 +194,5 @@ void InsertLogRow(HWND list, const pl::LogRow& row) {
         ListView_SetItemText(list, index, i, const_cast<wchar_t*>(texts[i].c_str()));
     }
 }
+
+}  // namespace pl

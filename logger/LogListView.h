@@ -8,6 +8,8 @@
 
 #include "logger/core/LogRowModel.h"
 
+namespace pl {
+
 const int kLogColumnCount = 6;
 
 // A list view covering parent's client area. widths, when given, holds the widths of the columns to
@@ -18,7 +20,7 @@ HWND CreateLogListView(HWND parent, const std::vector<int>* widths);
 std::vector<int> GetColumnWidths(HWND list);
 
 // A row at the top, with the record's colour as item data.
-void InsertLogRow(HWND list, const pl::LogRow& row);
+void InsertLogRow(HWND list, const LogRow& row);
 
 // The list's window procedure: alternate row painting, and the accelerator commands that reach the
 // list while it has the focus passed on to the main window.
@@ -26,3 +28,5 @@ LRESULT CALLBACK ListViewSubclassProc(HWND list, UINT message, WPARAM wParam, LP
 
 // The background of row index counted from 0 at the top of the list.
 COLORREF RowBackground(int index);
+
+}  // namespace pl

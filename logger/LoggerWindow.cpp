@@ -3,10 +3,16 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "common/core/BoundaryGuard.h"
+#include "common/services/MessageFilter.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "logger/LogFiles.h"
 #include "logger/LogListView.h"
 #include "logger/ProcessNames.h"
 #include "logger/resource.h"
+
+namespace pl {
 
 namespace {
 
@@ -32,17 +38,7 @@ void ShellExecuteShower::Show(const std::wstring& path) {
     ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void AdmitCopyDataFromLowerIntegrity() {
-    typedef BOOL(WINAPI * ChangeFilterFn)(UINT, DWORD);
-    const DWORD kMessageFilterAdd = 1;  // MSGFLT_ADD
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    ChangeFilterFn change = user32 ? reinterpret_cast<ChangeFilterFn>(reinterpret_cast<void*>(
-                                         GetProcAddress(user32, "ChangeWindowMessageFilter")))
-                                   : nullptr;
-    if (change) change(WM_COPYDATA, kMessageFilterAdd);
-}
-
-LoggerWindow::LoggerWindow(HINSTANCE instance, pl::CHtmlLogger& log, LogFileShower& shower)
+LoggerWindow::LoggerWindow(HINSTANCE instance, CHtmlLogger& log, LogFileShower& shower)
     : instance_(instance), log_(log), shower_(shower) {}
 
 LoggerWindow::~LoggerWindow() {
@@ -77,19 +73,16 @@ bool LoggerWindow::InitInstance(int showCommand) {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
 
-    AdmitCopyDataFromLowerIntegrity();
+    // A browser in protected mode logs too.
+    AdmitMessagesFromLowerIntegrity({WM_COPYDATA});
     OpenHtmlLog(log_);  // without a log the records are still listed
     list_ = CreateLogListView(window_, nullptr);
     return true;
 }
 
 LRESULT CALLBACK LoggerWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        return Dispatch(window, message, wParam, lParam);
-    } catch (...) {
-        // No exception may unwind through the system's frames; the message counts as not handled.
-        return 0;
-    }
+    // The message then counts as not handled; unlogged, since a log record would come back here.
+    return GuardBoundary<LRESULT>(0, [&] { return Dispatch(window, message, wParam, lParam); });
 }
 
 LRESULT LoggerWindow::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,23 +127,20 @@ LRESULT LoggerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT LoggerWindow::OnCopyData(const COPYDATASTRUCT* packet) {
-    if (packet == nullptr || packet->dwData != kLogRecordKind || packet->lpData == nullptr ||
+    if (packet == nullptr || packet->dwData != wire::logger::PLCD_LOG_RECORD || packet->lpData == nullptr ||
         packet->cbData == 0) {
         return 0;
     }
-    try {
-        pl::LogRecordFields fields;
-        if (!pl::ParseLogRecord(packet->lpData, packet->cbData, fields)) return 1;  // dropped
-        const pl::LogRow row =
-            rows_.Build(fields, GetProcessNameById(pl::RecordProcessId(fields)));
-        pl::WriteLogRecord(log_, row);
+    // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a log
+    // line would come back here as a record. The sender must not see an exception cross its send.
+    return GuardBoundary<LRESULT>(0, [&]() -> LRESULT {
+        LogRecordFields fields;
+        if (!ParseLogRecord(packet->lpData, packet->cbData, fields)) return 1;  // dropped
+        const LogRow row = rows_.Build(fields, GetProcessNameById(RecordProcessId(fields)));
+        WriteLogRecord(log_, row);
         if (list_) InsertLogRow(list_, row);
-    } catch (...) {
-        // A record that cannot be handled (too large to hold, or any other fault) is lost, unlogged: a
-        // log line would come back here as a record. The sender must not see an exception cross its send.
-        return 0;
-    }
-    return 1;
+        return 1;
+    });
 }
 
 bool LoggerWindow::OnCommand(WORD command) {
@@ -217,3 +207,5 @@ int RunMessageLoop(HINSTANCE instance) {
     }
     return static_cast<int>(message.wParam);
 }
+
+}  // namespace pl

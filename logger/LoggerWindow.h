@@ -9,6 +9,8 @@
 #include "logger/core/HtmlLogger.h"
 #include "logger/core/LogRowModel.h"
 
+namespace pl {
+
 // Opens the HTML log for the user at exit when "Show Log On Exit" is checked.
 class LogFileShower {
 public:
@@ -23,9 +25,7 @@ public:
 
 class LoggerWindow {
 public:
-    static const ULONG_PTR kLogRecordKind = 0x1234;
-
-    LoggerWindow(HINSTANCE instance, pl::CHtmlLogger& log, LogFileShower& shower);
+    LoggerWindow(HINSTANCE instance, CHtmlLogger& log, LogFileShower& shower);
     ~LoggerWindow();
     LoggerWindow(const LoggerWindow&) = delete;
     LoggerWindow& operator=(const LoggerWindow&) = delete;
@@ -51,11 +51,11 @@ private:
     bool ToggleMenuCheck(UINT command);
 
     HINSTANCE instance_;
-    pl::CHtmlLogger& log_;
+    CHtmlLogger& log_;
     LogFileShower& shower_;
     HWND window_ = nullptr;
     HWND list_ = nullptr;
-    pl::LogRowBuilder rows_;
+    LogRowBuilder rows_;
     bool showLogOnExit_ = false;
 };
 
@@ -63,6 +63,4 @@ private:
 // window each message is addressed to. Returns the WM_QUIT code.
 int RunMessageLoop(HINSTANCE instance);
 
-// Lets processes of lower integrity send WM_COPYDATA to this one, where the system knows integrity
-// levels (Vista and later).
-void AdmitCopyDataFromLowerIntegrity();
+}  // namespace pl

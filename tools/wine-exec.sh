@@ -10,14 +10,21 @@ fi
 
 # Under a heavy parallel load Wine's launcher now and then fails to start a program at all ("ShellExecuteEx
 # failed"), before any of the program's code runs. Such a launch is tried again; the program's own
-# failures are never retried.
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+# failures are never retried. The launcher writes that message to standard output, so both streams are
+# copied (and still passed on as they come).
+seen=$(mktemp)
+trap 'rm -f "$seen"' EXIT
 for attempt in 1 2 3; do
-  wine "$@" 2> >(tee "$errors" >&2)
+  : > "$seen"
+  exec {out}> >(tee -a "$seen")
+  out_pid=$!
+  exec {err}> >(tee -a "$seen" >&2)
+  err_pid=$!
+  wine "$@" >&"$out" 2>&"$err"
   status=$?
-  wait $! 2>/dev/null
-  if [ $status -eq 0 ] || ! grep -q "ShellExecuteEx failed" "$errors"; then
+  exec {out}>&- {err}>&-
+  wait "$out_pid" "$err_pid" 2>/dev/null
+  if [ $status -eq 0 ] || ! grep -q "ShellExecuteEx failed" "$seen"; then
     exit $status
   fi
   echo "wine-exec: Wine could not start the program (attempt $attempt); trying again" >&2

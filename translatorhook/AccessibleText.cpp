@@ -8,6 +8,8 @@
 #include "common/framework/ComHolders.h"
 #include "common/framework/ComPtr.h"
 
+namespace pl {
+
 namespace {
 
 VARIANT SelfChild() {
@@ -113,3 +115,5 @@ std::wstring FindTextElement(IAccessible* object, const VARIANT& child, const Ac
     }
     return std::wstring();
 }
+
+}  // namespace pl

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace pl {
+
 struct AccessibleSearchLimits {
     // How far below the object at the point the search descends.
     size_t maxDepth = 16;
@@ -24,3 +26,5 @@ std::wstring GetTextAtPoint(POINT point, const AccessibleSearchLimits& limits = 
 // the object, within the limits. Empty when there is none.
 std::wstring FindTextElement(IAccessible* object, const VARIANT& child,
                              const AccessibleSearchLimits& limits = AccessibleSearchLimits());
+
+}  // namespace pl

@@ -11,14 +11,16 @@
 #include "common/framework/Guard.h"
 #include "common/services/Format.h"
 #include "common/services/Log.h"
+#include "common/wire/CopyDataSender.h"
+#include "common/wire/WireProtocol.h"
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/TextCapture.h"
 #include "translatorhook/core/CaptureRules.h"
 
+namespace pl {
 namespace {
 
 const wchar_t kTranslateMessageName[] = L"GetTranslateTextMsg";
-const ULONG_PTR kTranslateTextKind = 0x3333;  // PLCD_TRANSLATE_TEXT
 const UINT kAnswerTimeoutMs = 5000;
 // Registered messages are numbered from here on: anything below is passed on after one compare.
 const UINT kFirstRegisteredMessage = 0xC000;
@@ -74,13 +76,7 @@ void SendTranslateText(HWND reply, const std::wstring& text) {
                    static_cast<unsigned>(reinterpret_cast<UINT_PTR>(reply)));
         return;
     }
-    COPYDATASTRUCT packet;
-    packet.dwData = kTranslateTextKind;
-    packet.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    packet.lpData = const_cast<wchar_t*>(text.c_str());
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(reply, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                             kAnswerTimeoutMs, &answer)) {
+    if (!SendCopyDataString(reply, nullptr, wire::manager::PLCD_TRANSLATE_TEXT, text, kAnswerTimeoutMs).delivered) {
         LogMessage(LogError, LogHook, L"Failed to send the text to the translator with error %d",
                    static_cast<int>(GetLastError()));
     }
@@ -133,19 +129,9 @@ void ShowInstallFailure(DWORD error) {
     MessageBoxW(nullptr, text.c_str(), L"PenlarkTolvane", MB_OK);
 }
 
-}  // namespace
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    // Mapped into every application while the hook is set: nothing here but recording the module.
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = instance;
-        DisableThreadLibraryCalls(instance);
-    }
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI InstallHook() {
-    return pl::GuardCall(L"InstallHook", FALSE, []() -> BOOL {
+// The hook is set in the translator's process only; every other process merely carries its procedure.
+BOOL InstallTranslatorHook() {
+    return GuardCall(L"InstallHook", FALSE, []() -> BOOL {
         if (g_hook != nullptr) return FALSE;
         HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &CallWndHookProc, g_module, 0);
         if (hook == nullptr) {
@@ -160,8 +146,8 @@ extern "C" BOOL WINAPI InstallHook() {
     });
 }
 
-extern "C" BOOL WINAPI UnInstallHook() {
-    return pl::GuardCall(L"UnInstallHook", FALSE, []() -> BOOL {
+BOOL RemoveTranslatorHook() {
+    return GuardCall(L"UnInstallHook", FALSE, []() -> BOOL {
         HHOOK hook = static_cast<HHOOK>(
             InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&g_hook), nullptr));
         if (hook == nullptr) return TRUE;
@@ -170,3 +156,21 @@ extern "C" BOOL WINAPI UnInstallHook() {
         return FALSE;
     });
 }
+
+void RecordModule(HINSTANCE instance) { g_module = instance; }
+
+}  // namespace
+}  // namespace pl
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    // Mapped into every application while the hook is set: nothing here but recording the module.
+    if (reason == DLL_PROCESS_ATTACH) {
+        pl::RecordModule(instance);
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI InstallHook() { return pl::InstallTranslatorHook(); }
+
+extern "C" BOOL WINAPI UnInstallHook() { return pl::RemoveTranslatorHook(); }

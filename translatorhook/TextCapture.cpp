@@ -1,10 +1,14 @@
 #include "translatorhook/TextCapture.h"
 
 #include "common/clipboard/ClipboardText.h"
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "translatorhook/AccessibleText.h"
 #include "translatorhook/core/CaptureRules.h"
+
+namespace pl {
 
 namespace {
 
@@ -76,11 +80,8 @@ class RestoreOnExit {
 public:
     explicit RestoreOnExit(ClipboardBackup& backup) : backup_(backup) {}
     ~RestoreOnExit() {
-        try {
-            if (backup_.IsSaved()) RestoreUserClipboard(backup_);
-        } catch (...) {
-            // Only the log line can throw; the restore itself has happened or is kept for later.
-        }
+        // Only the log line can throw; the restore itself has happened or is kept for later.
+        GuardBoundary(false, [&] { return backup_.IsSaved() && RestoreUserClipboard(backup_); });
     }
     RestoreOnExit(const RestoreOnExit&) = delete;
     RestoreOnExit& operator=(const RestoreOnExit&) = delete;
@@ -111,7 +112,7 @@ CopyOutcome CopySelection(ClipboardBackup& backup, const std::wstring& process, 
     }
     PressCopy();
     PumpWaitingMessages();
-    if (pl::NeedsSecondCopy(std::u16string(process.begin(), process.end()))) {
+    if (pl::NeedsSecondCopy(pl::ToU16(process))) {
         PressCopy();
         PumpWaitingMessages();
     }
@@ -142,3 +143,5 @@ std::wstring CaptureSelectedText(const TranslateRequest& request, ClipboardBacku
     }
     return GetTextAtPoint(request.point);
 }
+
+}  // namespace pl

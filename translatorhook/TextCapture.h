@@ -8,6 +8,8 @@
 
 #include "common/clipboard/ClipboardBackup.h"
 
+namespace pl {
+
 struct TranslateRequest {
     HWND reply = nullptr;   // the translator's window that receives the answer
     POINT point = {0, 0};   // screen coordinates
@@ -18,3 +20,5 @@ struct TranslateRequest {
 // caller makes sure only one capture of the process uses it at a time. The clipboard is replaced
 // only while the backup holds the user's content, and that content is back when this returns.
 std::wstring CaptureSelectedText(const TranslateRequest& request, ClipboardBackup& backup);
+
+}  // namespace pl

@@ -8,9 +8,12 @@
 #include "common/resident/ProcessBitness.h"
 #include "common/resident/RegistryWriteReceiver.h"
 #include "common/services/Log.h"
+#include "common/services/MessageFilter.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/statistics/StatisticsClient.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/ProgramModule.h"
 #include "tray/StartupServices.h"
@@ -46,10 +49,9 @@ const UINT kCrossProcessMessages[] = {
     manager::WM_PL_SWITCH_HOOK_BITNESS,  manager::WM_PL_EMAIL_CHECK_DONE,
 };
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 unsigned Hex(const void* value) { return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(value)); }
 
-std::wstring HotkeyNameText() { return Wide(HotkeyName(ReadShortcutKeyCode())); }
+std::wstring HotkeyNameText() { return ToWide(HotkeyName(ReadShortcutKeyCode())); }
 
 }  // namespace
 
@@ -112,7 +114,7 @@ int PLManager::Init(HWND trayWindow) {
 void PLManager::AdmitCrossProcessMessages() {
     int admitted = 0;
     for (UINT message : kCrossProcessMessages) {
-        if (AdmitMessage(message)) ++admitted;
+        if (AdmitMessagesFromLowerIntegrity({message})) ++admitted;
     }
     LogMessage(LogDebug, LogTray, L"Start-up: the message filter admits %d of %d messages", admitted,
                static_cast<int>(sizeof kCrossProcessMessages / sizeof kCrossProcessMessages[0]));
@@ -285,7 +287,7 @@ void PLManager::OnOpenWelcome() {
     AddStatistic(L"OpenWelcomeDialog");
     CallEngineWindow(L"welcome", [](IEnrichment* engine, HWND manager) {
         INT64 created = 0;
-        return engine->OpenWelcomeWindow(static_cast<INT64>(reinterpret_cast<INT_PTR>(manager)), &created);
+        return engine->OpenWelcomeWindow(HandleToWire(manager), &created);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
@@ -11,37 +12,11 @@
 
 namespace pl {
 
-namespace {
-
-typedef BOOL(WINAPI* ChangeWindowMessageFilterFn)(UINT message, DWORD flag);
-const DWORD kMessageFilterAdd = 1;  // MSGFLT_ADD
-
-}  // namespace
-
-bool AdmitMessage(UINT message) {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    const ChangeWindowMessageFilterFn change =
-        user32 ? reinterpret_cast<ChangeWindowMessageFilterFn>(
-                     reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")))
-               : nullptr;
-    return change && change(message, kMessageFilterAdd);
-}
-
-SingleInstanceMutex::~SingleInstanceMutex() {
-    if (mutex_) CloseHandle(mutex_);
-}
-
 bool SingleInstanceMutex::CheckSingleInstance() {
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, wire::peer::kSingleInstanceMutex);
+    ScopedHandle mutex(CreateMutexW(nullptr, FALSE, wire::peer::kSingleInstanceMutex));
     const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
-        if (mutex) CloseHandle(mutex);
-        return false;
-    }
-    if (mutex) {
-        if (mutex_) CloseHandle(mutex_);
-        mutex_ = mutex;
-    }
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) return false;
+    if (mutex) mutex_ = std::move(mutex);
     return true;
 }
 

@@ -1,30 +1,22 @@
 #pragma once
-// The program entry's helpers: messages admitted from processes of lower integrity, the single-instance
-// mark, and the log viewer started on request.
+// The program entry's helpers: the single-instance mark and the log viewer started on request.
 
 #include <windows.h>
 
-namespace pl {
+#include "common/win/ScopedHandles.h"
 
-// ChangeWindowMessageFilter(message, MSGFLT_ADD) where user32 has it (Vista and later); looked up for
-// each call. False when the function is missing or refused.
-bool AdmitMessage(UINT message);
+namespace pl {
 
 // The running instance is marked by the existence of a named mutex, never by owning it: the first
 // instance keeps the handle until it ends.
 class SingleInstanceMutex {
 public:
-    SingleInstanceMutex() = default;
-    ~SingleInstanceMutex();
-    SingleInstanceMutex(const SingleInstanceMutex&) = delete;
-    SingleInstanceMutex& operator=(const SingleInstanceMutex&) = delete;
-
     // True when this is the only instance. A creation that fails for another reason than an existing
     // mutex (or one this user may not open) counts as the only instance.
     bool CheckSingleInstance();
 
 private:
-    HANDLE mutex_ = nullptr;
+    ScopedHandle mutex_;
 };
 
 // What a second instance does: logs, then brings the running instance's tray window forward and asks it

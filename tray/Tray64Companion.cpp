@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/services/Log.h"
+#include "common/win/ScopedHandles.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/ProgramModule.h"
 
@@ -43,7 +44,7 @@ bool Tray64Companion::Stop() {
     LogMessage(LogInfo, LogTray, L"Waiting for the 64 bits tray process to terminate...");
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    const ScopedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     const DWORD openError = GetLastError();
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (!process) {
@@ -51,8 +52,7 @@ bool Tray64Companion::Stop() {
                    static_cast<int>(openError));
         return false;
     }
-    const DWORD waited = WaitServingSentMessages(process, kStopTimeoutMs);
-    CloseHandle(process);
+    const DWORD waited = WaitServingSentMessages(process.Get(), kStopTimeoutMs);
     if (waited != WAIT_OBJECT_0) {
         LogMessage(LogError, LogTray, L"Timeout occured while waiting for PLTray64 process to terminate!");
         return false;

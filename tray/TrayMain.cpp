@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/services/Log.h"
+#include "common/services/MessageFilter.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/HookLibraries.h"
 #include "tray/PLTray.h"
@@ -10,7 +11,7 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     pl::SetProgramInstance(instance);
-    pl::AdmitMessage(WM_COMMAND);
+    pl::AdmitMessagesFromLowerIntegrity({WM_COMMAND});
     pl::SingleInstanceMutex singleInstance;
     if (!singleInstance.CheckSingleInstance()) {
         pl::NotifyRunningInstance();

@@ -6,6 +6,7 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/TrayResources.h"
 #include "tray/core/TrayTexts.h"
@@ -29,8 +30,6 @@ const MenuBitmap kMenuBitmaps[] = {
 };
 
 const COLORREF kKeyColour = RGB(255, 0, 255);
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 DWORD ReadDword(const wchar_t* name, DWORD defaultValue) {
     DWORD value = defaultValue;
@@ -78,24 +77,21 @@ TrayMenu::~TrayMenu() {
     }
 }
 
-std::wstring TrayMenu::StartWritingText() { return Wide(StartWritingItemText(HotkeyName(ReadShortcutKeyCode()))); }
+std::wstring TrayMenu::StartWritingText() { return ToWide(StartWritingItemText(HotkeyName(ReadShortcutKeyCode()))); }
 
 std::wstring TrayMenu::DictionaryText() {
-    const std::wstring modifier = Wide(ModifierName(ReadDword(L"DictKeyState", 2)));
-    const std::wstring button = Wide(MouseButtonName(ReadDword(L"DictMouseButton", 2)));
-    LogMessage(LogInfo, LogTray, L"Dictionary = %s + %s", modifier.c_str(), button.c_str());
-    return Wide(DictionaryItemText(std::u16string(modifier.begin(), modifier.end()),
-                                   std::u16string(button.begin(), button.end())));
+    const std::u16string modifier = ModifierName(ReadDword(L"DictKeyState", 2));
+    const std::u16string button = MouseButtonName(ReadDword(L"DictMouseButton", 2));
+    LogMessage(LogInfo, LogTray, L"Dictionary = %s + %s", ToWide(modifier).c_str(), ToWide(button).c_str());
+    return ToWide(DictionaryItemText(modifier, button));
 }
 
 std::wstring TrayMenu::ShutdownText() {
-    const std::wstring product = GetProductName();
-    return Wide(ShutdownItemText(std::u16string(product.begin(), product.end())));
+    return ToWide(ShutdownItemText(ToU16(GetProductName())));
 }
 
 std::wstring TrayMenu::Tooltip() {
-    const std::wstring product = GetProductName();
-    return Wide(TrayTooltip(std::u16string(product.begin(), product.end()), HotkeyName(ReadShortcutKeyCode())));
+    return ToWide(TrayTooltip(ToU16(GetProductName()), HotkeyName(ReadShortcutKeyCode())));
 }
 
 void TrayMenu::LoadBitmaps() {

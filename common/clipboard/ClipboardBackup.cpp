@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Log.h"
+
+namespace pl {
 
 namespace {
 
@@ -79,7 +82,7 @@ void ClipboardBackup::FreeItems() {
 bool ClipboardBackup::Save() {
     if (saved_) return false;
     if (!OpenClipboard(nullptr)) return false;
-    try {
+    const bool copied = GuardBoundary(false, [&] {
         for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
             if (!IsSavedFormat(format)) continue;
             ClipboardItem item;
@@ -92,17 +95,18 @@ bool ClipboardBackup::Save() {
             try {
                 items_.push_back(item);
             } catch (...) {
-                FreeClipboardHandle(item.format, item.data);
+                FreeClipboardHandle(item.format, item.data);  // not in the list yet: nobody else frees it
                 throw;
             }
         }
-    } catch (...) {
-        CloseClipboard();
+        return true;
+    });
+    CloseClipboard();
+    if (!copied) {
         FreeItems();
         LogMessage(LogError, LogHook, L"Out of memory saving the clipboard");
         return false;
     }
-    CloseClipboard();
     saved_ = true;
     return true;
 }
@@ -140,3 +144,5 @@ bool ClipboardBackup::Restore() {
     saved_ = false;
     return complete;
 }
+
+}  // namespace pl

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace pl {
+
 struct ClipboardItem {
     UINT format = 0;
     HANDLE data = nullptr;  // a global memory block, or an enhanced metafile for formats 14 and 0x8E
@@ -49,3 +51,5 @@ private:
     bool saved_ = false;
     std::vector<ClipboardItem> items_;
 };
+
+}  // namespace pl

@@ -4,6 +4,8 @@
 
 #include "common/services/Log.h"
 
+namespace pl {
+
 namespace {
 const DWORD kRetryDelayMs = 500;
 }
@@ -15,3 +17,5 @@ bool OpenClipboardWithRetry() {
     LogMessage(LogError, LogHook, L"Failed to open clipboard with error %d", static_cast<int>(GetLastError()));
     return false;
 }
+
+}  // namespace pl

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "common/clipboard/ClipboardOpen.h"
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Log.h"
+
+namespace pl {
 
 namespace {
 
@@ -38,12 +41,15 @@ bool ReadClipboardText(std::wstring& text) {
     bool ok = true;
     HANDLE block = GetClipboardData(CF_UNICODETEXT);
     if (block != nullptr) {
-        try {
-            ReadTextBlock(block, text);
-        } catch (...) {
-            LogMessage(LogError, LogHook, L"Out of memory reading the clipboard's text");
-            ok = false;
-        }
+        ok = GuardBoundary(
+            false,
+            [&] {
+                ReadTextBlock(block, text);
+                return true;
+            },
+            [](const EscapedException&) {
+                LogMessage(LogError, LogHook, L"Out of memory reading the clipboard's text");
+            });
     }
     CloseClipboard();
     return ok;
@@ -71,11 +77,10 @@ bool SetClipboardText(const ClipboardBackup& userContent, const std::wstring& te
 
     const bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
     if (!set) GlobalFree(block);  // the clipboard did not take it
-    try {
-        LogMessage(LogDebug, LogHook, L"%s '%s' to clipboard!", set ? L"Successfully set" : L"Failed to set",
-                   text.substr(0, kLoggedTextUnits).c_str());
-    } catch (...) {
-    }
+    GuardBoundary(false, [&] {
+        return LogMessage(LogDebug, LogHook, L"%s '%s' to clipboard!", set ? L"Successfully set" : L"Failed to set",
+                          text.substr(0, kLoggedTextUnits).c_str());
+    });
     if (!CloseClipboard()) {
         LogMessage(LogError, LogHook, L"Failed to CloseClipboard");
         return false;
@@ -93,3 +98,5 @@ bool ClearClipboard(const ClipboardBackup& userContent) {
     const bool closed = CloseClipboard() != FALSE;
     return emptied && closed;
 }
+
+}  // namespace pl

@@ -11,6 +11,8 @@
 
 #include "common/clipboard/ClipboardBackup.h"
 
+namespace pl {
+
 // The CF_UNICODETEXT content up to its first NUL, never beyond the data block. Opens with one retry
 // (OpenClipboardWithRetry); false when the clipboard cannot be opened. True also when there is no
 // text, leaving the output as it was.
@@ -29,3 +31,5 @@ bool SetClipboardText(const ClipboardBackup& userContent, const std::wstring& te
 // Opens (no retry), empties and closes the clipboard. False, with nothing changed, when the backup is
 // not saved or the clipboard cannot be opened; false also when emptying or closing fails.
 bool ClearClipboard(const ClipboardBackup& userContent);
+
+}  // namespace pl

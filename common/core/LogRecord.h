@@ -1,7 +1,8 @@
 #pragma once
 // The text of one log record: "severity,category,process,thread,dd/mm/yyyy hh:mm:ss,message", UTF-16LE,
-// sent with its terminating NUL unit. The first five fields never contain a comma; the message runs to the
-// end of the text, commas included, so a reader splits at the first five commas only.
+// sent with its terminating NUL unit as PLCD_LOG_RECORD to the window of class "PLLOGGER". The first five
+// fields never contain a comma; the message runs to the end of the text, commas included, so a reader
+// splits at the first five commas only.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,6 @@
 
 namespace pl {
 
-// dwData of the WM_COPYDATA packet that carries one record to a window of class "PLLOGGER".
-const uint32_t kLogRecordPacketKind = 0x1234;
 // The message is expanded into a buffer of this many UTF-16 units: at most 511 characters are kept.
 const size_t kLogMessageBufferUnits = 512;
 

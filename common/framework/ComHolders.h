@@ -10,6 +10,9 @@
 
 namespace pl {
 
+// The text of a BSTR, embedded NULs included; a null BSTR is the empty text, as automation treats it.
+inline std::wstring BstrText(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
+
 class Bstr {
 public:
     Bstr() = default;
@@ -32,7 +35,7 @@ public:
 
     // A null BSTR is the empty string, as automation treats it.
     UINT Length() const { return s_ ? SysStringLen(s_) : 0; }
-    std::wstring ToString() const { return std::wstring(s_ ? s_ : L"", Length()); }
+    std::wstring ToString() const { return BstrText(s_); }
     // True when there is something to pass on (a failed allocation of a non-empty text is null).
     bool IsNull() const { return s_ == nullptr; }
 

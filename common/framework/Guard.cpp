@@ -6,10 +6,10 @@ namespace pl {
 
 void LogEscapedException(const wchar_t* where, const char* what) {
     // Logging itself must not throw out of a boundary handler.
-    try {
+    GuardBoundary(false, [&] {
         LogMessage(LogError, LogLogic, L"Exception in %s: %S", where ? where : L"?", what ? what : "");
-    } catch (...) {
-    }
+        return true;
+    });
 }
 
 }  // namespace pl

@@ -1,12 +1,13 @@
 #pragma once
 // No exception may leave our code into the system (COM methods, window procedures, callbacks): the
-// caller is C code that cannot unwind our frames. These wrappers turn an escaping exception into a
-// log record and a failure result.
+// caller is C code that cannot unwind our frames. These wrappers over the boundary guard
+// (common/core/BoundaryGuard.h) turn an escaping exception into a log record and a failure result.
 
 #include <windows.h>
 
-#include <exception>
-#include <new>
+#include <utility>
+
+#include "common/core/BoundaryGuard.h"
 
 namespace pl {
 
@@ -17,31 +18,20 @@ void LogEscapedException(const wchar_t* where, const char* what);
 // and E_UNEXPECTED for anything else.
 template <class Body>
 HRESULT GuardCom(const wchar_t* where, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        LogEscapedException(where, "out of memory");
-        return E_OUTOFMEMORY;
-    } catch (const std::exception& error) {
-        LogEscapedException(where, error.what());
-        return E_UNEXPECTED;
-    } catch (...) {
-        LogEscapedException(where, "unknown exception");
-        return E_UNEXPECTED;
-    }
+    bool outOfMemory = false;
+    const HRESULT hr = GuardBoundary<HRESULT>(
+        E_UNEXPECTED, std::forward<Body>(body), [&](const EscapedException& escaped) {
+            outOfMemory = escaped.outOfMemory;
+            LogEscapedException(where, outOfMemory ? "out of memory" : escaped.what);
+        });
+    return outOfMemory ? E_OUTOFMEMORY : hr;
 }
 
 // Runs body (which returns Result); an escaping exception gives failureResult.
 template <class Result, class Body>
 Result GuardCall(const wchar_t* where, Result failureResult, Body&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        LogEscapedException(where, error.what());
-    } catch (...) {
-        LogEscapedException(where, "unknown exception");
-    }
-    return failureResult;
+    return GuardBoundary(failureResult, std::forward<Body>(body),
+                         [where](const EscapedException& escaped) { LogEscapedException(where, escaped.what); });
 }
 
 }  // namespace pl

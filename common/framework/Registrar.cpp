@@ -1,24 +1,10 @@
 #include "common/framework/Registrar.h"
 
 #include "common/services/Log.h"
+#include "common/win/ScopedHandles.h"
 
 namespace pl {
 namespace {
-
-class KeyHolder {
-public:
-    KeyHolder() = default;
-    KeyHolder(const KeyHolder&) = delete;
-    KeyHolder& operator=(const KeyHolder&) = delete;
-    ~KeyHolder() {
-        if (key_) RegCloseKey(key_);
-    }
-    HKEY* Out() { return &key_; }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 LONG WriteValue(HKEY key, const std::wstring& name, DWORD type, const std::wstring& text, DWORD number) {
     const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
@@ -113,7 +99,7 @@ HRESULT Registrar::Register(HKEY root, const std::vector<RegistryKey>& keys) con
                 return HRESULT_FROM_WIN32(error);
             }
         }
-        KeyHolder key;
+        ScopedKey key;
         LONG error = RegCreateKeyExW(root, entry.path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                                      nullptr, key.Out(), nullptr);
         if (error != ERROR_SUCCESS) {
@@ -142,7 +128,7 @@ HRESULT Registrar::Unregister(HKEY root, const std::vector<RegistryKey>& keys) c
         if (entry->removal != KeyRemoval::Keep) {
             error = DeleteRegistryTree(root, entry->path);
         } else if (!entry->values.empty()) {
-            KeyHolder key;
+            ScopedKey key;
             error = RegOpenKeyExW(root, entry->path.c_str(), 0, KEY_SET_VALUE, key.Out());
             if (error == ERROR_FILE_NOT_FOUND) {
                 error = ERROR_SUCCESS;
@@ -167,7 +153,7 @@ HRESULT Registrar::Unregister(HKEY root, const std::vector<RegistryKey>& keys) c
 namespace {
 
 LONG DeleteKeyAndSubkeys(HKEY parent, const wchar_t* name) {
-    KeyHolder key;
+    ScopedKey key;
     LONG error = RegOpenKeyExW(parent, name, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | DELETE, key.Out());
     if (error != ERROR_SUCCESS) return error;
     // Always take the first sub-key: deleting shifts the indexes.

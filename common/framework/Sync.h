@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace pl {
+
 class CriticalSection {
 public:
     CriticalSection() { InitializeCriticalSection(&section_); }
@@ -29,3 +31,5 @@ public:
 private:
     CriticalSection& section_;
 };
+
+}  // namespace pl

@@ -1,5 +1,6 @@
 #include "common/hooks/ThreadHookRegistry.h"
 
+#include "common/core/BoundaryGuard.h"
 #include "common/framework/Sync.h"
 #include "common/hooks/KeyboardDispatch.h"
 #include "common/services/Log.h"
@@ -8,6 +9,8 @@
 #include <map>
 #include <new>
 #include <vector>
+
+namespace pl {
 
 namespace {
 
@@ -126,15 +129,15 @@ private:
 bool IsKeyUp(LPARAM lParam) { return (static_cast<DWORD>(lParam) & 0x80000000u) != 0; }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (code == HC_ACTION &&
-            RunKeyboardHandlersOfCurrentThread(static_cast<UINT>(wParam), IsKeyUp(lParam))) {
-            return 1;
-        }
-    } catch (...) {
-    }
+    const bool consumed = GuardBoundary(false, [&] {
+        return code == HC_ACTION && RunKeyboardHandlersOfCurrentThread(static_cast<UINT>(wParam), IsKeyUp(lParam));
+    });
+    if (consumed) return 1;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+// The report of a callback that threw. Hook procedures hold no lock while a callback runs, so it may log.
+void LogCallbackFailure(const wchar_t* which) { LogMessage(LogError, LogGui, L"A %s hook callback failed", which); }
 
 // The entry of the calling thread in one of the maps, copied out under the lock so that the callback
 // runs without it.
@@ -149,31 +152,35 @@ bool FindForCurrentThread(CriticalSection& lock, const std::map<DWORD, HookedCal
 }
 
 LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    try {
-        RegistryState* state = ExistingState();
-        HookedCallback<MouseHookCallback> entry;
-        if (code == HC_ACTION && lParam != 0 && state != nullptr &&
-            FindForCurrentThread(state->mouse.lock, state->mouse.byThread, entry)) {
-            entry.callback(entry.userData, static_cast<UINT>(wParam),
-                           *reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam));
-        }
-    } catch (...) {
-        LogMessage(LogError, LogGui, L"A mouse hook callback failed");
-    }
+    GuardBoundary(
+        false,
+        [&] {
+            RegistryState* state = ExistingState();
+            HookedCallback<MouseHookCallback> entry;
+            if (code == HC_ACTION && lParam != 0 && state != nullptr &&
+                FindForCurrentThread(state->mouse.lock, state->mouse.byThread, entry)) {
+                entry.callback(entry.userData, static_cast<UINT>(wParam),
+                               *reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam));
+            }
+            return true;
+        },
+        [](const EscapedException&) { LogCallbackFailure(L"mouse"); });
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK CallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    try {
-        RegistryState* state = ExistingState();
-        HookedCallback<CallWndProcRetCallback> entry;
-        if (code == HC_ACTION && lParam != 0 && state != nullptr &&
-            FindForCurrentThread(state->callWndProcRet.lock, state->callWndProcRet.byThread, entry)) {
-            entry.callback(entry.userData, *reinterpret_cast<const CWPRETSTRUCT*>(lParam));
-        }
-    } catch (...) {
-        LogMessage(LogError, LogGui, L"A window-procedure-return hook callback failed");
-    }
+    GuardBoundary(
+        false,
+        [&] {
+            RegistryState* state = ExistingState();
+            HookedCallback<CallWndProcRetCallback> entry;
+            if (code == HC_ACTION && lParam != 0 && state != nullptr &&
+                FindForCurrentThread(state->callWndProcRet.lock, state->callWndProcRet.byThread, entry)) {
+                entry.callback(entry.userData, *reinterpret_cast<const CWPRETSTRUCT*>(lParam));
+            }
+            return true;
+        },
+        [](const EscapedException&) { LogCallbackFailure(L"window-procedure-return"); });
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -217,11 +224,13 @@ void RunForeignCallbacks(CallWndProcRetHooks& hooks, const CWPRETSTRUCT& info) {
             callback = it->callback;
             userData = it->userData;
         }
-        try {
-            callback(userData, info);
-        } catch (...) {
-            LogMessage(LogError, LogGui, L"A cross-thread window-procedure-return hook callback failed");
-        }
+        GuardBoundary(
+            false,
+            [&] {
+                callback(userData, info);
+                return true;
+            },
+            [](const EscapedException&) { LogCallbackFailure(L"cross-thread window-procedure-return"); });
         ScopedLock hold(hooks.lock);
         auto it = FindSerial(hooks, serial);
         if (it != hooks.foreign.end() && --it->running == 0 && it->removed) hooks.foreign.erase(it);
@@ -235,7 +244,8 @@ void RunForeignCallbacks(CallWndProcRetHooks& hooks, const CWPRETSTRUCT& info) {
 LRESULT CALLBACK ForeignCallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
     RegistryState* state = ExistingState();
     bool outermost = false;
-    try {
+    // Out of memory: this call runs no callbacks, a later hook's call may.
+    GuardBoundary(false, [&] {
         if (code == HC_ACTION && lParam != 0 && state != nullptr) {
             CallWndProcRetHooks& hooks = state->callWndProcRet;
             const DWORD thread = GetCurrentThreadId();
@@ -251,9 +261,8 @@ LRESULT CALLBACK ForeignCallWndProcRetHookProc(int code, WPARAM wParam, LPARAM l
                 outermost = true;
             }
         }
-    } catch (...) {
-        // Out of memory: this call runs no callbacks, a later hook's call may.
-    }
+        return true;
+    });
     const LRESULT result = CallNextHookEx(nullptr, code, wParam, lParam);
     if (outermost) {
         CallWndProcRetHooks& hooks = state->callWndProcRet;
@@ -343,11 +352,12 @@ bool RunKeyboardHandlersOfCurrentThread(UINT virtualKey, bool keyUp) {
             next = *it;
         }
         lastId = next.id;
-        try {
-            if (next.handler(next.userData, virtualKey, keyUp)) return true;
-        } catch (...) {
-            LogMessage(LogError, LogGui, L"Keyboard handler %u failed on key %u", next.id, virtualKey);
-        }
+        const bool consumed = GuardBoundary(
+            false, [&] { return next.handler(next.userData, virtualKey, keyUp); },
+            [&](const EscapedException&) {
+                LogMessage(LogError, LogGui, L"Keyboard handler %u failed on key %u", next.id, virtualKey);
+            });
+        if (consumed) return true;
     }
 }
 
@@ -492,3 +502,5 @@ bool ThreadHookRegistry::RemoveCallWndProcRetHookForThread(HHOOK hook) {
     if (wait) WaitForForeignCallback(hooks, serial);
     return unhooked != FALSE;
 }
+
+}  // namespace pl

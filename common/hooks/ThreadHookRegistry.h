@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+namespace pl {
+
 // Returns true to consume the key: it then reaches neither later handlers nor the focused window.
 typedef bool (*KeyboardHandler)(void* userData, UINT virtualKey, bool keyUp);
 typedef void (*MouseHookCallback)(void* userData, UINT message, const MOUSEHOOKSTRUCT& info);
@@ -54,3 +56,5 @@ public:
     // that is not (or no longer) registered gives true.
     static bool RemoveCallWndProcRetHookForThread(HHOOK hook);
 };
+
+}  // namespace pl

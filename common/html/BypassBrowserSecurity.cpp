@@ -1,15 +1,9 @@
 #include "common/html/BypassBrowserSecurity.h"
 
-#include <cwchar>
+#include "common/core/BoundaryGuard.h"
+#include "common/win/WideText.h"
 
 namespace pl {
-namespace {
-
-std::u16string ToU16(const wchar_t* text) {
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), wcslen(text)) : std::u16string();
-}
-
-}  // namespace
 
 SharedPageTrust::SharedPageTrust(const std::wstring& htmlFolder) { SetHtmlFolder(htmlFolder); }
 
@@ -52,11 +46,8 @@ STDMETHODIMP BypassBrowserSecurityBase::QueryService(REFGUID service, REFIID iid
 }
 
 bool BypassBrowserSecurityBase::IsOwnPage(LPCWSTR url) const {
-    try {
-        return url && trust_ && trust_->IsOwnPage(url);
-    } catch (...) {
-        return false;  // out of memory: the browser's own rules apply
-    }
+    // Out of memory: the browser's own rules apply.
+    return GuardBoundary(false, [&] { return url && trust_ && trust_->IsOwnPage(url); });
 }
 
 STDMETHODIMP BypassBrowserSecurityBase::MapUrlToZone(LPCWSTR url, DWORD* zone, DWORD flags) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/html/core/CookieParser.h"
+#include "common/win/WideText.h"
 
 namespace pl {
 
@@ -25,10 +26,10 @@ std::wstring GetUrlCookies(const std::wstring& url) {
 
 std::wstring GetUrlCookie(const std::wstring& url, const std::wstring& name) {
     const std::wstring cookies = GetUrlCookies(url);
-    const CookieMap map = ParseCookies(std::u16string(cookies.begin(), cookies.end()));
-    const auto found = map.find(std::u16string(name.begin(), name.end()));
+    const CookieMap map = ParseCookies(ToU16(cookies));
+    const auto found = map.find(ToU16(name));
     if (found == map.end()) return std::wstring();
-    return std::wstring(found->second.begin(), found->second.end());
+    return ToWide(found->second);
 }
 
 }  // namespace pl

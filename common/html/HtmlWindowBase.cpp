@@ -14,19 +14,18 @@
 #include "common/html/core/HtmlWindowRules.h"
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
+#include "common/win/ScopedHandles.h"
+#include "common/win/WideText.h"
 
 namespace pl {
 namespace {
 
 const wchar_t kBlankPage[] = L"about:blank";
 
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-std::wstring FromU16(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
 // A text argument of an event, empty when it is not a text.
 std::wstring TextOf(const VARIANT* value) {
     if (!value || V_VT(value) != VT_BSTR || !V_BSTR(value)) return std::wstring();
-    return std::wstring(V_BSTR(value), SysStringLen(V_BSTR(value)));
+    return BstrText(V_BSTR(value));
 }
 
 LONG NumberOf(const VARIANT* value) {
@@ -419,42 +418,34 @@ bool HtmlWindowBase::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
 }
 
 std::wstring InsertBaseHref(const std::wstring& html, const std::wstring& folder) {
-    return FromU16(pl::InsertBaseHref(ToU16(html), ToU16(folder)));
+    return ToWide(pl::InsertBaseHref(ToU16(html), ToU16(folder)));
 }
 
-std::wstring HtmlEncode(const std::wstring& text) { return FromU16(pl::HtmlEncode(ToU16(text))); }
+std::wstring HtmlEncode(const std::wstring& text) { return ToWide(pl::HtmlEncode(ToU16(text))); }
 
 std::wstring LoadHtmlFile(const std::wstring& path, const std::wstring& baseFolder) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         LogMessage(LogError, LogGui, L"Failed to open html file '%s'!", path.c_str());
         return std::wstring();
     }
     LARGE_INTEGER size = {};
     std::string bytes;
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFFF) {
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF) {
         LogMessage(LogError, LogGui, L"Failed to read html file '%s'!", path.c_str());
     } else {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD read = 0;
-        if (!bytes.empty() && !ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        if (!bytes.empty() && !ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
             LogMessage(LogError, LogGui, L"Failed to read html file '%s'!", path.c_str());
         }
         bytes.resize(read);
         if (size.QuadPart == 0) LogMessage(LogError, LogGui, L"Html file '%s' is of 0 size!", path.c_str());
     }
-    CloseHandle(file);
+    file.Reset();
 
-    std::wstring text;
-    if (!bytes.empty()) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        if (length > 0) {
-            text.resize(static_cast<size_t>(length));
-            MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], length);
-        }
-    }
-    return InsertBaseHref(text, baseFolder);
+    return InsertBaseHref(NarrowToWide(bytes), baseFolder);
 }
 
 }  // namespace pl

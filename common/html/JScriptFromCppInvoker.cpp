@@ -4,15 +4,12 @@
 #include "common/html/core/ScriptFailureText.h"
 #include "common/services/Log.h"
 #include "common/services/WindowUtils.h"
+#include "common/win/WideText.h"
 
 namespace pl {
 namespace {
 
 const LCID kNameLocale = 0x0800;  // LOCALE_SYSTEM_DEFAULT
-
-std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
 
 void FreeExceptionInfo(EXCEPINFO& info) {
     SysFreeString(info.bstrSource);
@@ -77,9 +74,9 @@ void JScriptFromCppInvoker::ReportFailure(const wchar_t* name, const std::vector
     std::vector<std::u16string> texts;
     for (const VARIANT& arg : args) {
         if (V_VT(&arg) != VT_BSTR) continue;
-        texts.push_back(ToU16(V_BSTR(&arg), SysStringLen(V_BSTR(&arg))));
+        texts.push_back(ToU16(BstrText(V_BSTR(&arg))));
     }
-    const std::u16string text = ScriptFailureText(ToU16(name, wcslen(name)), texts);
+    const std::u16string text = ScriptFailureText(ToU16(name), texts);
     const std::wstring wide(text.begin(), text.end());
     ShowJScriptErrorBox(wide.c_str(), L"Jscript Exception");
     LogMessage(LogError, LogScript, L"%s", wide.c_str());

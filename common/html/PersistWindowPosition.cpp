@@ -2,6 +2,8 @@
 
 #include "common/html/core/WindowRect.h"
 #include "common/services/Registry.h"
+#include "common/win/ScopedHandles.h"
+#include "common/wire/WireProtocol.h"
 
 namespace pl {
 namespace {
@@ -47,8 +49,6 @@ const REGSAM kKeyAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 
 }  // namespace
 
-const wchar_t PersistWindowPosition::kWindowClassName[] = L"Penlark class";
-
 RECT GetDesktopWorkArea() {
     RECT area = {};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
@@ -58,13 +58,13 @@ RECT GetDesktopWorkArea() {
     return area;
 }
 
-PersistWindowPosition::PersistWindowPosition() { RegisterWindowClass(kWindowClassName); }
+PersistWindowPosition::PersistWindowPosition() { RegisterWindowClass(wire::peer::kHtmlWindowClass); }
 
 PersistWindowPosition::~PersistWindowPosition() = default;
 
 HWND PersistWindowPosition::CreateHtmlWindow(HWND parent, const RECT* rect, const wchar_t* title, DWORD style,
                                              DWORD exStyle) {
-    return Create(kWindowClassName, title, style, exStyle, parent, rect);
+    return Create(wire::peer::kHtmlWindowClass, title, style, exStyle, parent, rect);
 }
 
 void PersistWindowPosition::SetMinimumSize(int width, int height) {
@@ -75,19 +75,19 @@ void PersistWindowPosition::SetMinimumSize(int width, int height) {
 std::wstring PersistWindowPosition::KeyPath() const { return std::wstring(kProductKey) + L"\\" + keyName_; }
 
 bool PersistWindowPosition::LoadWindowRect(RECT& rect) {
-    HKEY key = nullptr;
-    if (!keyName_.empty() && RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, kKeyAccess, &key) == ERROR_SUCCESS) {
+    const ScopedKey key = keyName_.empty() ? ScopedKey()
+                                           : OpenScopedKey(HKEY_CURRENT_USER, KeyPath().c_str(), kKeyAccess);
+    if (key) {
         for (int i = 0; i < 4; ++i) {
             DWORD value = 0;
             DWORD size = sizeof(value);
             DWORD type = 0;
-            if (RegQueryValueExW(key, kCoordinateNames[i], nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                    ERROR_SUCCESS &&
+            if (RegQueryValueExW(key.Get(), kCoordinateNames[i], nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                 &size) == ERROR_SUCCESS &&
                 size == sizeof(value)) {
                 *Coordinates(rect, i) = static_cast<LONG>(value);
             }
         }
-        RegCloseKey(key);
         if (IsRectUsable(rect)) return true;
     }
     GetDefaultRect(rect);
@@ -97,19 +97,22 @@ bool PersistWindowPosition::LoadWindowRect(RECT& rect) {
 
 void PersistWindowPosition::SaveWindowRect(const RECT& rect) {
     if (keyName_.empty()) return;
-    HKEY key = nullptr;
     const std::wstring path = KeyPath();
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, kKeyAccess, &key) != ERROR_SUCCESS &&
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-        return;
+    ScopedKey key = OpenScopedKey(HKEY_CURRENT_USER, path.c_str(), kKeyAccess);
+    if (!key) {
+        HKEY created = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr,
+                            &created, nullptr) != ERROR_SUCCESS) {
+            return;
+        }
+        key.Reset(created);
     }
     RECT copy = rect;
     for (int i = 0; i < 4; ++i) {
         const DWORD value = static_cast<DWORD>(*Coordinates(copy, i));
-        RegSetValueExW(key, kCoordinateNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        RegSetValueExW(key.Get(), kCoordinateNames[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof(value));
     }
-    RegCloseKey(key);
 }
 
 bool PersistWindowPosition::IsRectUsable(const RECT& rect) const {

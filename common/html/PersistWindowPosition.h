@@ -19,7 +19,6 @@ namespace pl {
 
 class PersistWindowPosition : public WindowBase {
 public:
-    static const wchar_t kWindowClassName[];  // "Penlark class"
     static const DWORD kDefaultStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
     // Registers the window class (again, when needed).

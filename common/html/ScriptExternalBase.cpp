@@ -1,5 +1,6 @@
 #include "common/html/ScriptExternalBase.h"
 
+#include "common/framework/ComHolders.h"
 #include "common/html/CookieReader.h"
 #include "common/http/HttpWebClient.h"
 #include "common/services/Paths.h"
@@ -10,8 +11,6 @@ namespace {
 
 const wchar_t kVersion[] = L"1.0.6033.0";
 const wchar_t kNoConnectionPage[] = L"welcome\\noconnection.html";
-
-std::wstring TextOf(BSTR text) { return std::wstring(text ? text : L"", text ? SysStringLen(text) : 0); }
 
 // A new BSTR with the text into *out.
 HRESULT ReturnText(const std::wstring& text, BSTR* out) {
@@ -120,38 +119,38 @@ HRESULT ScriptExternalBase::GetDist(ULONG* distId) {
 }
 
 HRESULT ScriptExternalBase::SetRegistryValue(BSTR name, BSTR text) {
-    StoreRegistryString(HKEY_CURRENT_USER, kProductKey, TextOf(name).c_str(), TextOf(text));
+    StoreRegistryString(HKEY_CURRENT_USER, kProductKey, BstrText(name).c_str(), BstrText(text));
     return S_OK;
 }
 
 HRESULT ScriptExternalBase::GetRegistryValue(BSTR name, BSTR defaultText, BSTR* text) {
     if (!text) return E_POINTER;
-    const std::wstring fallback = TextOf(defaultText);
-    *text = GetRegistryStringAsBstr(kProductKey, TextOf(name).c_str(), true, fallback.c_str());
+    const std::wstring fallback = BstrText(defaultText);
+    *text = GetRegistryStringAsBstr(kProductKey, BstrText(name).c_str(), true, fallback.c_str());
     return *text ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT ScriptExternalBase::SetDWORDRegistryValue(BSTR name, ULONG value) {
-    StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, TextOf(name).c_str(), value);
+    StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, BstrText(name).c_str(), value);
     return S_OK;
 }
 
 HRESULT ScriptExternalBase::GetDWORDRegistryValue(BSTR name, ULONG defaultValue, ULONG* value) {
-    return ReturnNumber(GetRegistryDwordOrDefault(kProductKey, TextOf(name).c_str(), true, defaultValue), value);
+    return ReturnNumber(GetRegistryDwordOrDefault(kProductKey, BstrText(name).c_str(), true, defaultValue), value);
 }
 
 HRESULT ScriptExternalBase::GetDomainCookies(BSTR url, BSTR* cookies) {
-    return ReturnTextOrNull(GetUrlCookies(TextOf(url)), cookies);
+    return ReturnTextOrNull(GetUrlCookies(BstrText(url)), cookies);
 }
 
 HRESULT ScriptExternalBase::GetDomainCookie(BSTR url, BSTR name, BSTR* value) {
-    return ReturnTextOrNull(GetUrlCookie(TextOf(url), TextOf(name)), value);
+    return ReturnTextOrNull(GetUrlCookie(BstrText(url), BstrText(name)), value);
 }
 
 HRESULT ScriptExternalBase::MsgBox(BSTR text, BSTR caption, ULONG type, LONG* pressed) {
     if (!pressed) return E_POINTER;
-    const std::wstring title = caption && SysStringLen(caption) > 0 ? TextOf(caption) : GetProductName();
-    *pressed = MessageBoxW(nullptr, TextOf(text).c_str(), title.c_str(), type);
+    const std::wstring title = caption && SysStringLen(caption) > 0 ? BstrText(caption) : GetProductName();
+    *pressed = MessageBoxW(nullptr, BstrText(text).c_str(), title.c_str(), type);
     return S_OK;
 }
 

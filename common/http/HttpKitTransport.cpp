@@ -1,11 +1,13 @@
 #include "common/http/HttpKitTransport.h"
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/http/core/HttpUrl.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
+
+namespace pl {
 
 namespace {
 
@@ -54,12 +56,12 @@ bool HttpKitSession::OpenLocked(const std::wstring& url, int timeoutSeconds) {
         InternetSetOptionW(session_, INTERNET_OPTION_RECEIVE_TIMEOUT, &readMs, sizeof(readMs));
         InternetSetOptionW(session_, INTERNET_OPTION_SEND_TIMEOUT, &readMs, sizeof(readMs));
     }
-    pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(ToU16(url), parts)) return false;
-    connection_ = InternetConnectW(session_, FromU16(parts.host).c_str(), parts.port, nullptr, nullptr,
+    HttpUrlParts parts;
+    if (!SplitHttpUrl(ToU16(url), parts)) return false;
+    connection_ = InternetConnectW(session_, ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
                                    INTERNET_SERVICE_HTTP, 0, 0);
     if (!connection_) return false;
-    request_ = HttpOpenRequestW(connection_, L"POST", FromU16(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
+    request_ = HttpOpenRequestW(connection_, L"POST", ToWide(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
                                 kRequestFlags | (parts.secure ? INTERNET_FLAG_SECURE : 0), 0);
     if (!request_) return false;
     if (timeoutSeconds >= 0) {
@@ -120,7 +122,7 @@ bool HttpKitSession::Post(const std::wstring& name, const std::wstring& url, con
             if (read == 0) break;
             answer.append(buffer, read);
         }
-        complete = pl::IsBodyComplete(readFailed, answer.size(), hasContentLength, contentLength);
+        complete = IsBodyComplete(readFailed, answer.size(), hasContentLength, contentLength);
         if (!complete) {
             LogMessage(LogError, LogLogic, L"[%s] Http kit answer ended after %d bytes!", name.c_str(),
                        static_cast<int>(answer.size()));
@@ -142,8 +144,8 @@ bool HttpKitSession::Post(const std::wstring& name, const std::wstring& url, con
 }
 
 HttpRequestResult SendWithKit(HttpRequestJob& job) {
-    const std::wstring headerLines = FromU16(job.headers.FormatRequestLines());
-    const int timeoutSeconds = pl::KitTimeoutSeconds(job.timeoutMs);
+    const std::wstring headerLines = ToWide(job.headers.FormatRequestLines());
+    const int timeoutSeconds = KitTimeoutSeconds(job.timeoutMs);
     HttpRequestResult result = HttpResultOk;
     for (int retry = 0;; ++retry) {
         LogMessage(LogInfo, LogLogic, L"[%s] Sending http %s request retry #%d to server '%s'...", job.name.c_str(),
@@ -153,7 +155,7 @@ HttpRequestResult SendWithKit(HttpRequestJob& job) {
         std::string answer;
         DWORD status = 0;
         if (job.kit->Post(job.name, job.url, headerLines, job.body, timeoutSeconds, answer, status)) {
-            job.responseText = NarrowToWide(pl::TextBeforeFirstNul(answer));
+            job.responseText = NarrowToWide(TextBeforeFirstNul(answer));
             result = HttpResultOk;
         } else {
             result = HttpResultSendFailed;
@@ -163,3 +165,5 @@ HttpRequestResult SendWithKit(HttpRequestJob& job) {
     }
     return result;
 }
+
+}  // namespace pl

@@ -14,6 +14,8 @@
 #include "common/framework/Sync.h"
 #include "common/http/HttpRequestResult.h"
 
+namespace pl {
+
 class HttpRequestJob;
 
 class HttpKitSession {
@@ -47,3 +49,5 @@ private:
 
 // All attempts of a kit request: the first and job.kitRetries more while they fail.
 HttpRequestResult SendWithKit(HttpRequestJob& job);
+
+}  // namespace pl

@@ -2,6 +2,8 @@
 
 #include "common/services/Registry.h"
 
+namespace pl {
+
 std::wstring ReadProductProxyServer() { return ReadProxyServer(); }
 
 bool StoreProductProxyChoice(const std::wstring& proxy) {
@@ -9,3 +11,5 @@ bool StoreProductProxyChoice(const std::wstring& proxy) {
     const bool enabled = StoreProxyEnabled(true);
     return StoreProxyServer(proxy) && enabled;
 }
+
+}  // namespace pl

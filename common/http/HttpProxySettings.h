@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace pl {
+
 // "ProxyServer" when "ProxyEnable" is set, else empty.
 std::wstring ReadProductProxyServer();
 // Remembers a proxy that worked: a non-empty one enables it and stores it; an empty one disables
 // the product proxy. The key is not created; false when it cannot be written.
 bool StoreProductProxyChoice(const std::wstring& proxy);
+
+}  // namespace pl

@@ -3,6 +3,8 @@
 #include "common/http/HttpKitTransport.h"
 #include "common/http/WinInetTransport.h"
 
+namespace pl {
+
 HttpRequestJob::HttpRequestJob() = default;
 
 HttpRequestJob::~HttpRequestJob() {
@@ -69,3 +71,5 @@ bool HttpRequestJob::ClaimCompletionForWatchdog() {
     timedOut_ = true;
     return true;
 }
+
+}  // namespace pl

@@ -11,6 +11,8 @@
 #include "common/http/HttpRequestResult.h"
 #include "common/http/core/HttpHeaderMap.h"
 
+namespace pl {
+
 class WinInetConnection;
 class HttpKitSession;
 
@@ -29,7 +31,7 @@ public:
     bool post = false;
     std::string body;
     std::wstring headerText;     // WinINet transport
-    pl::HttpHeaderMap headers;   // kit transport
+    HttpHeaderMap headers;       // kit transport
     int timeoutMs = -1;
     bool keepAlive = false;
     bool noCache = true;
@@ -91,3 +93,5 @@ private:
 // The messages the client posts to its own window.
 const UINT WM_HTTPCLIENT_PROGRESS = WM_USER + 111;  // wParam bytes so far, lParam Content-Length
 const UINT WM_HTTPCLIENT_DONE = WM_USER + 112;      // wParam the result, lParam the request's id
+
+}  // namespace pl

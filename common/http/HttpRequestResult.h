@@ -1,4 +1,7 @@
 #pragma once
+
+namespace pl {
+
 // The outcome of one request of the HTTP web client.
 
 enum HttpRequestResult : int {
@@ -11,3 +14,5 @@ enum HttpRequestResult : int {
     HttpResultAborted = 7,           // an abort was under way when the send ended
     HttpResultTimedOut = 8,          // WinINet's own timeout, or the watchdog of an asynchronous request
 };
+
+}  // namespace pl

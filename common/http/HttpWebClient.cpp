@@ -5,13 +5,16 @@
 #include <cstring>
 #include <new>
 
-#include "common/http/AnsiText.h"
+#include "common/core/BoundaryGuard.h"
 #include "common/http/HttpKitTransport.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/WinInetTransport.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
+
+namespace pl {
 
 namespace {
 
@@ -31,12 +34,11 @@ HMODULE ThisModule() {
 bool SameTextNoCase(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
 void RunJob(HttpRequestJob* job) {
-    HttpRequestResult result = HttpResultSendFailed;
-    try {
-        result = job->useKit ? SendWithKit(*job) : SendWithWinInet(*job);
-    } catch (...) {
-        LogMessage(LogError, LogLogic, L"[%s] Http request failed with an exception!", job->name.c_str());
-    }
+    const HttpRequestResult result = GuardBoundary(
+        HttpResultSendFailed, [&] { return job->useKit ? SendWithKit(*job) : SendWithWinInet(*job); },
+        [&](const EscapedException&) {
+            LogMessage(LogError, LogLogic, L"[%s] Http request failed with an exception!", job->name.c_str());
+        });
     job->result = result;
     job->SetRunning(false);
     LogMessage(LogInfo, LogLogic, L"[%s] Async %s finished after %d seconds", job->name.c_str(), job->Verb(),
@@ -112,28 +114,32 @@ LRESULT CALLBACK CHttpWebClient::WindowProc(HWND window, UINT message, WPARAM wP
     }
     CHttpWebClient* client = reinterpret_cast<CHttpWebClient*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (client) {
-        try {
-            switch (message) {
+        // True: the message was the client's own and is answered 0.
+        const bool handled = GuardBoundary(
+            true,
+            [&] {
+                switch (message) {
                 case WM_HTTPCLIENT_PROGRESS:
                     client->OnProgress(wParam, lParam);
-                    return 0;
+                    return true;
                 case WM_HTTPCLIENT_DONE:
                     client->OnDone(wParam, lParam);
-                    return 0;
+                    return true;
                 case WM_TIMER:
                     if (wParam == kWatchdogTimerId) client->OnWatchdog();
-                    return 0;
+                    return true;
                 case WM_NCDESTROY:
                     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-                    break;
+                    return false;
                 default:
-                    break;
-            }
-        } catch (...) {
-            LogMessage(LogError, LogLogic, L"[%s] Http client message %d failed with an exception!",
-                       client->m_name.c_str(), static_cast<int>(message));
-            return 0;
-        }
+                    return false;
+                }
+            },
+            [&](const EscapedException&) {
+                LogMessage(LogError, LogLogic, L"[%s] Http client message %d failed with an exception!",
+                           client->m_name.c_str(), static_cast<int>(message));
+            });
+        if (handled) return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -270,7 +276,7 @@ bool CHttpWebClient::StartAsync(HttpRequestJob* job, void* context, HttpDoneCall
     m_done = done;
     m_progress = progress;
     // The watchdog bounds the whole transfer; WinINet's own timeouts bound each wait on the network.
-    const DWORD watchdog = job->useKit ? 0 : pl::WatchdogDelayMs(job->timeoutMs);
+    const DWORD watchdog = job->useKit ? 0 : WatchdogDelayMs(job->timeoutMs);
     if (watchdog) SetTimer(m_window, kWatchdogTimerId, watchdog, nullptr);
     return true;
 }
@@ -398,3 +404,5 @@ void CHttpWebClient::OnWatchdog() {
     m_context = context;
     PostMessageW(m_window, WM_HTTPCLIENT_DONE, HttpResultTimedOut, requestId);
 }
+
+}  // namespace pl

@@ -15,6 +15,8 @@
 #include "common/http/HttpRequestResult.h"
 #include "common/http/core/HttpHeaderMap.h"
 
+namespace pl {
+
 class HttpRequestJob;
 class WinInetConnection;
 
@@ -114,7 +116,7 @@ private:
     std::wstring m_downloadFile;
     std::string m_body;
     std::wstring m_responseText;
-    pl::HttpHeaderMap m_headers;
+    HttpHeaderMap m_headers;
     bool m_proxyOverride = false;
     std::wstring m_proxyOverrideText;
 
@@ -128,3 +130,5 @@ private:
     HttpDoneCallback m_done = nullptr;
     HttpProgressCallback m_progress = nullptr;
 };
+
+}  // namespace pl

@@ -1,12 +1,15 @@
 #include "common/http/WinInetTransport.h"
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpProxySettings.h"
 #include "common/http/HttpRequestJob.h"
 #include "common/http/core/HttpTransferRules.h"
 #include "common/http/core/HttpUrl.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/ScopedHandles.h"
+#include "common/win/WideText.h"
+
+namespace pl {
 
 namespace {
 
@@ -21,22 +24,22 @@ public:
     ~DownloadFile() { Close(); }
     bool Open(const std::wstring& path) {
         path_ = path;
-        handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle_ != INVALID_HANDLE_VALUE;
+        file_.Reset(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file_.Valid();
     }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_.Valid(); }
     bool Write(const char* data, DWORD size) {
         DWORD written = 0;
-        const bool ok = WriteFile(handle_, data, size, &written, nullptr) && written == size;
+        const bool ok = WriteFile(file_.Get(), data, size, &written, nullptr) && written == size;
         if (ok) anyChunkWritten_ = true;
         return ok;
     }
     bool AnyChunkWritten() const { return anyChunkWritten_; }
     void Close() {
         if (!IsOpen()) return;
-        FlushFileBuffers(handle_);
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        FlushFileBuffers(file_.Get());
+        file_.Reset();
     }
     void Delete() {
         Close();
@@ -45,7 +48,7 @@ public:
 
 private:
     std::wstring path_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    ScopedFile file_;
     bool anyChunkWritten_ = false;
 };
 
@@ -73,7 +76,7 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
     if (!job.headerText.empty()) {
         HttpAddRequestHeadersW(request, job.headerText.c_str(), static_cast<DWORD>(-1), 0);
     }
-    if (pl::HasRequestTimeout(job.timeoutMs)) connection.ApplyTimeout(static_cast<DWORD>(job.timeoutMs));
+    if (HasRequestTimeout(job.timeoutMs)) connection.ApplyTimeout(static_cast<DWORD>(job.timeoutMs));
 
     HttpRequestResult result = HttpResultOk;
     bool readFailed = false;
@@ -117,8 +120,8 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
                 job.PostProgress(static_cast<DWORD>(total), contentLength);
                 if (readFailed) break;
             }
-            job.responseText = NarrowToWide(pl::TextBeforeFirstNul(raw));
-            if (!file.IsOpen() && !pl::IsBodyComplete(readFailed, total, hasContentLength, contentLength)) {
+            job.responseText = NarrowToWide(TextBeforeFirstNul(raw));
+            if (!file.IsOpen() && !IsBodyComplete(readFailed, total, hasContentLength, contentLength)) {
                 LogMessage(LogError, LogLogic, L"[%s] The answer ended after %d of its bytes!", job.name.c_str(),
                            static_cast<int>(total));
                 result = HttpResultBadStatus;
@@ -139,7 +142,7 @@ HttpRequestResult SendOnce(HttpRequestJob& job, bool& retryThroughBrowserProxy) 
 
     if (file.IsOpen()) {
         file.Close();
-        if (readFailed || !pl::IsDownloadComplete(file.AnyChunkWritten(), total, contentLength)) {
+        if (readFailed || !IsDownloadComplete(file.AnyChunkWritten(), total, contentLength)) {
             // A download that did not come whole is a bad download, also when the send itself failed
             // or timed out: the owner of a download learns one thing, that there is no file.
             file.Delete();
@@ -197,10 +200,10 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
                                  : InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PROXY, proxy.c_str(), nullptr, 0);
         if (!session_) return HttpResultOpenFailed;
     }
-    pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(ToU16(job.url), parts)) return HttpResultBadAddress;
+    HttpUrlParts parts;
+    if (!SplitHttpUrl(ToU16(job.url), parts)) return HttpResultBadAddress;
     if (!connection_) {
-        connection_ = InternetConnectW(session_, FromU16(parts.host).c_str(), parts.port, nullptr, nullptr,
+        connection_ = InternetConnectW(session_, ToWide(parts.host).c_str(), parts.port, nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0);
         if (!connection_) return HttpResultOpenFailed;
     }
@@ -208,8 +211,8 @@ HttpRequestResult WinInetConnection::OpenRequest(HttpRequestJob& job) {
     if (job.keepAlive) flags |= INTERNET_FLAG_KEEP_CONNECTION;
     if (job.noCache) flags |= kNoCacheFlags;
     if (parts.secure) flags |= INTERNET_FLAG_SECURE;
-    request_ = HttpOpenRequestW(connection_, job.Verb(), FromU16(parts.ObjectName()).c_str(), nullptr, nullptr,
-                                nullptr, flags, 0);
+    request_ = HttpOpenRequestW(connection_, job.Verb(), ToWide(parts.ObjectName()).c_str(), nullptr, nullptr, nullptr,
+                                flags, 0);
     return request_ ? HttpResultOk : HttpResultOpenFailed;
 }
 
@@ -257,3 +260,5 @@ HttpRequestResult SendWithWinInet(HttpRequestJob& job) {
     if (retry && !job.IsAborting()) result = RetryThroughBrowserProxy(job, result);
     return result;
 }
+
+}  // namespace pl

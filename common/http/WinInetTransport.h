@@ -11,6 +11,8 @@
 #include "common/framework/Sync.h"
 #include "common/http/HttpRequestResult.h"
 
+namespace pl {
+
 class HttpRequestJob;
 
 class WinInetConnection {
@@ -44,3 +46,5 @@ private:
 // The send of an opened request (steps of the worker for an asynchronous request), followed when it
 // failed by at most one retry through the browser's proxy.
 HttpRequestResult SendWithWinInet(HttpRequestJob& job);
+
+}  // namespace pl

@@ -48,8 +48,7 @@ HRESULT PLEngineServerProxy::CreateEngine() {
         MessageBoxW(nullptr, L"Failed to create a required object - Please contact support", L"Penlark Error", MB_OK);
         return hr;
     }
-    engine->SetEngineEventsListener(
-        static_cast<INT64>(reinterpret_cast<UINT_PTR>(static_cast<IPLEngineEventsListener*>(this))));
+    engine->SetEngineEventsListener(HandleToWire(static_cast<IPLEngineEventsListener*>(this)));
     engine_ = engine;
     return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "common/resident/ProcessBitness.h"
 
+#include "common/win/ScopedHandles.h"
+
 namespace pl {
 
 namespace {
@@ -31,13 +33,11 @@ bool IsWindowIn64BitProcess(HWND window, DWORD* threadId) {
     const DWORD thread = window ? GetWindowThreadProcessId(window, &processId) : 0;
     if (threadId) *threadId = thread;
     if (!thread || !IsProcessWow64(nullptr)) return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-    if (!process) process = OpenProcess(kQueryLimitedInformation, FALSE, processId);
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process) process.Reset(OpenProcess(kQueryLimitedInformation, FALSE, processId));
     if (!process) return false;
     // A process that cannot be asked is not taken for a 64-bit one: the 32-bit hook stays in charge.
-    const Wow64Answer answer = AskWow64(process);
-    CloseHandle(process);
-    return answer == Wow64Answer::No;
+    return AskWow64(process.Get()) == Wow64Answer::No;
 }
 
 }  // namespace pl

@@ -5,19 +5,18 @@
 #include "common/resident/core/RegistryWriteRequest.h"
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
 
 namespace {
 
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-
 bool Write(const BrokeredRegistryWrite& write, const std::wstring& name) {
     if (write.type == BrokeredValueType::Dword) {
         return StoreRegistryDword(HKEY_CURRENT_USER, kProductKey, name.c_str(), write.dword);
     }
-    return StoreRegistryString(HKEY_CURRENT_USER, kProductKey, name.c_str(), Wide(write.text));
+    return StoreRegistryString(HKEY_CURRENT_USER, kProductKey, name.c_str(), ToWide(write.text));
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ bool OnRegistryUpdateRequest(ULONG_PTR kind, DWORD size, const void* data) {
                    static_cast<unsigned>(size));
         return true;
     }
-    const std::wstring sentName = Wide(write.valueName);
+    const std::wstring sentName = ToWide(write.valueName);
     std::u16string canonical;
     switch (CheckBrokeredRegistryWrite(write, &canonical)) {
     case BrokeredWriteVerdict::UnknownValue:
@@ -45,7 +44,7 @@ bool OnRegistryUpdateRequest(ULONG_PTR kind, DWORD size, const void* data) {
     case BrokeredWriteVerdict::Allowed:
         break;
     }
-    const std::wstring name = Wide(canonical);
+    const std::wstring name = ToWide(canonical);
     if (Write(write, name)) {
         LogMessage(LogDebug, LogTray, L"Wrote the brokered registry value '%s'", name.c_str());
     } else {

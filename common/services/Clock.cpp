@@ -2,6 +2,8 @@
 
 #include "common/services/core/TickClock.h"
 
+namespace pl {
+
 namespace {
 
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
@@ -17,17 +19,17 @@ DWORD GetTickMilliseconds() {
     ticks.HighPart = now.dwHighDateTime;
     const ULONGLONG sinceEpoch = ticks.QuadPart > kUnixEpochAsFileTime ? ticks.QuadPart - kUnixEpochAsFileTime : 0;
     const ULONGLONG milliseconds = sinceEpoch / 10000;
-    return pl::TickFromTime(milliseconds / 1000, static_cast<uint32_t>(milliseconds % 1000));
+    return TickFromTime(milliseconds / 1000, static_cast<uint32_t>(milliseconds % 1000));
 }
 
-DWORD ElapsedMilliseconds(DWORD start, DWORD end) { return static_cast<DWORD>(pl::ElapsedTicks(start, end)); }
+DWORD ElapsedMilliseconds(DWORD start, DWORD end) { return static_cast<DWORD>(ElapsedTicks(start, end)); }
 
 DWORD MillisecondsSince(DWORD start) { return ElapsedMilliseconds(start, GetTickMilliseconds()); }
 
-pl::CivilTime CurrentUtcTime() {
+CivilTime CurrentUtcTime() {
     SYSTEMTIME now;
     GetSystemTime(&now);
-    pl::CivilTime utc;
+    CivilTime utc;
     utc.year = now.wYear;
     utc.month = now.wMonth;
     utc.day = now.wDay;
@@ -36,3 +38,5 @@ pl::CivilTime CurrentUtcTime() {
     utc.second = now.wSecond;
     return utc;
 }
+
+}  // namespace pl

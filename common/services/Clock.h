@@ -5,6 +5,8 @@
 
 #include "common/core/LogRecord.h"
 
+namespace pl {
+
 // The current time's seconds modulo 1048576, times 1000, plus its milliseconds.
 DWORD GetTickMilliseconds();
 // end - start, plus 1048576000 when that is negative (one wrap between them).
@@ -12,4 +14,6 @@ DWORD ElapsedMilliseconds(DWORD start, DWORD end);
 DWORD MillisecondsSince(DWORD start);
 
 // The current time in UTC, in whole seconds, as log and statistics records write it.
-pl::CivilTime CurrentUtcTime();
+CivilTime CurrentUtcTime();
+
+}  // namespace pl

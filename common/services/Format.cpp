@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace pl {
+
 size_t FormatWideV(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args) {
     if (buffer == nullptr || capacity == 0) return 0;
     if (format == nullptr) {
@@ -36,3 +38,5 @@ std::wstring FormatWideString(size_t maxChars, const wchar_t* format, ...) {
     va_end(args);
     return std::wstring(buffer.data(), n);
 }
+
+}  // namespace pl

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace pl {
+
 // Writes at most capacity-1 characters and always terminates (capacity > 0). A longer expansion is cut
 // without a mark. Returns the number of characters written.
 size_t FormatWideV(wchar_t* buffer, size_t capacity, const wchar_t* format, va_list args);
@@ -14,3 +16,5 @@ size_t FormatWide(wchar_t* buffer, size_t capacity, const wchar_t* format, ...);
 
 // The whole expansion, cut at maxChars characters.
 std::wstring FormatWideString(size_t maxChars, const wchar_t* format, ...);
+
+}  // namespace pl

@@ -2,6 +2,9 @@
 
 #include "common/services/Paths.h"
 #include "common/services/core/DecimalNumber.h"
+#include "common/win/WideText.h"
+
+namespace pl {
 
 const wchar_t kDefaultApplicationServer[] = L"http://server.penlark.com";
 const wchar_t kDefaultUserSelectionsReportUrl[] = L"http://www.penlark.com/client_v2/client/acceptedcorrections.php";
@@ -12,13 +15,11 @@ const DWORD kIniValueBufferUnits = 200;
 const int kDefaultPort = 80;
 const int kDefaultConnectTimeoutMs = 3000;
 
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
 // An empty text keeps the default; any other is read as a decimal integer, so letters give 0.
 int ReadInteger(CPropertiesStorage& store, const wchar_t* key, int defaultValue) {
     std::wstring text;
     if (!store.Get(key, text) || text.empty()) return defaultValue;
-    return pl::DecimalOrZero(ToU16(text));
+    return DecimalOrZero(ToU16(text));
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void CIniSettings::Load(const std::wstring& folder) {
 int CIniSettings::GetProfile() {
     std::wstring text;
     int32_t profile = -1;
-    if (!section_.Get(L"Profile", text) || !pl::ParseLeadingDecimal(ToU16(text), profile)) return -1;
+    if (!section_.Get(L"Profile", text) || !ParseLeadingDecimal(ToU16(text), profile)) return -1;
     return profile;
 }
 
@@ -85,3 +86,5 @@ std::wstring CIniSettings::GetUserSelectionsReportUrl() {
     if (!section_.Get(L"UserSelectionsReportUrl", url) || url.empty()) return kDefaultUserSelectionsReportUrl;
     return url;
 }
+
+}  // namespace pl

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace pl {
+
 class CStorageProperty;
 
 // An abstract store of string properties.
@@ -97,3 +99,5 @@ private:
     int ConnectTimeout = 3000;
     bool loaded_ = false;
 };
+
+}  // namespace pl

@@ -3,6 +3,11 @@
 #include "common/core/LogRecord.h"
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
+#include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
+#include "common/wire/WireProtocol.h"
+
+namespace pl {
 
 namespace {
 
@@ -15,22 +20,16 @@ const UINT kSendTimeoutMs = 500;
 bool LogMessageV(int severity, int category, const wchar_t* format, va_list args) {
     // Looked up at every call: a viewer started or closed while the program runs is picked up or
     // dropped from the next record on. No viewer: nothing is formatted.
-    HWND viewer = FindWindowW(L"PLLOGGER", nullptr);
+    HWND viewer = FindWindowW(wire::peer::kLoggerClass, nullptr);
     if (viewer == nullptr) return false;
 
-    wchar_t message[pl::kLogMessageBufferUnits];
-    const size_t length = FormatWideV(message, pl::kLogMessageBufferUnits, format, args);
+    wchar_t message[kLogMessageBufferUnits];
+    const size_t length = FormatWideV(message, kLogMessageBufferUnits, format, args);
 
-    const std::u16string record =
-        pl::BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(), CurrentUtcTime(),
-                           std::u16string(reinterpret_cast<const char16_t*>(message), length));
-    COPYDATASTRUCT packet;
-    packet.dwData = pl::kLogRecordPacketKind;
-    packet.cbData = static_cast<DWORD>(pl::LogRecordByteCount(record));
-    packet.lpData = const_cast<char16_t*>(record.c_str());
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(viewer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &answer);
+    const std::u16string record = BuildLogRecord(severity, category, GetCurrentProcessId(), GetCurrentThreadId(),
+                                                 CurrentUtcTime(), ToU16(message, length));
+    SendCopyData(viewer, nullptr, wire::logger::PLCD_LOG_RECORD, record.c_str(), LogRecordByteCount(record),
+                 kSendTimeoutMs);
     return true;
 }
 
@@ -41,3 +40,5 @@ bool LogMessage(int severity, int category, const wchar_t* format, ...) {
     va_end(args);
     return sent;
 }
+
+}  // namespace pl

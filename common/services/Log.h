@@ -6,6 +6,8 @@
 
 #include <cstdarg>
 
+namespace pl {
+
 enum LogSeverity : int {
     LogDebug = 0,
     LogInfo = 1,
@@ -31,3 +33,5 @@ enum LogCategory : int {
 // with 0x). Returns true when a record was handed to a viewer.
 bool LogMessage(int severity, int category, const wchar_t* format, ...);
 bool LogMessageV(int severity, int category, const wchar_t* format, va_list args);
+
+}  // namespace pl

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "common/win/ScopedHandles.h"
+
+namespace pl {
+
 namespace {
 
 // IID_IAccessible (declared here: the import library's symbol of that name is not the interface id).
@@ -200,10 +204,10 @@ bool PutTextIntoAccessibleTree(IAccessible* root, const std::wstring& text) {
 
 bool OpenTextInNotepad(const std::wstring& text) {
     const NotepadLauncher launcher = g_launcher;
-    HANDLE process = launcher ? launcher() : StartNotepadWithShell();
-    if (process == nullptr) return false;
-    const DWORD processId = ProcessIdOf(process);
-    CloseHandle(process);
+    ScopedHandle process(launcher ? launcher() : StartNotepadWithShell());
+    if (!process) return false;
+    const DWORD processId = ProcessIdOf(process.Get());
+    process.Reset();  // only its id is needed
     if (processId == 0) return false;
 
     HWND notepad = WaitForNotepadWindow(processId);
@@ -227,3 +231,5 @@ bool OpenTextInNotepad(const std::wstring& text) {
     if (placed && SetForegroundWindow(notepad)) SendEndAndSave();
     return true;
 }
+
+}  // namespace pl

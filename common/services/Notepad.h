@@ -8,6 +8,8 @@
 
 struct IAccessible;
 
+namespace pl {
+
 // Starts a Notepad and puts the text into it. The Notepad window is the one of the started process
 // (never a Notepad the user already had open); it must appear within about a second. False when Notepad
 // cannot be started, its window does not appear in time or offers no accessible object; true otherwise,
@@ -22,3 +24,5 @@ bool PutTextIntoAccessibleTree(IAccessible* root, const std::wstring& text);
 // it) or null. Null restores the shell's start of "notepad.exe"; returns the launcher it replaces.
 typedef HANDLE (*NotepadLauncher)();
 NotepadLauncher SetNotepadLauncherForTesting(NotepadLauncher launcher);
+
+}  // namespace pl

@@ -3,6 +3,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "common/win/ScopedHandles.h"
+
+namespace pl {
+
 namespace {
 
 const wchar_t kHtmlBesideModule[] = L".\\html\\english\\";
@@ -33,12 +37,10 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 bool ReadFolderWriteTime(const std::wstring& folder, FILETIME& written) {
-    HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool ok = GetFileTime(handle, nullptr, nullptr, &written) != FALSE;
-    CloseHandle(handle);
-    return ok;
+    const ScopedFile handle(CreateFileW(folder.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle && GetFileTime(handle.Get(), nullptr, nullptr, &written) != FALSE;
 }
 
 // A path in a shell-operation buffer: the text, then two NUL characters. False when it does not fit.
@@ -164,3 +166,5 @@ std::wstring GetUserDataFolder() {
     }
     return folder;
 }
+
+}  // namespace pl

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace pl {
+
 // True when this process runs in Internet Explorer's protected mode. Asks the installed probe; by default
 // that is QueryIEProtectedMode.
 bool IsIEProtectedMode();
@@ -51,10 +53,12 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder);
 // "Penlark".
 std::wstring GetProductName();
 
-// The resident program's manager window, titled "How to use " followed by the product name; or null.
+// The resident program's manager window (titled wire::peer::kManagerTitle, "How to use Penlark"), or null.
 HWND FindResidentWindow();
 
 // The per-user data folder: the user's application data folder followed by "\Penlark\", created when it
 // does not exist. Empty when the application data folder cannot be found or the folder can neither be
 // created nor exists.
 std::wstring GetUserDataFolder();
+
+}  // namespace pl

@@ -2,6 +2,9 @@
 // the folder functions: the registry functions need these, and a library that links only them (a hook
 // library) must not pull in the folder functions and their SHELL32 imports along with them.
 #include "common/services/Paths.h"
+#include "common/wire/WireProtocol.h"
+
+namespace pl {
 
 namespace {
 
@@ -35,7 +38,6 @@ bool IsIEProtectedMode() {
 
 std::wstring GetProductName() { return kProductName; }
 
-HWND FindResidentWindow() {
-    const std::wstring title = L"How to use " + GetProductName();
-    return FindWindowW(nullptr, title.c_str());
-}
+HWND FindResidentWindow() { return FindWindowW(nullptr, wire::peer::kManagerTitle); }
+
+}  // namespace pl

@@ -2,6 +2,12 @@
 
 #include "common/services/Paths.h"
 #include "common/services/core/RegistryUpdateRequest.h"
+#include "common/win/ScopedHandles.h"
+#include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
+#include "common/wire/WireProtocol.h"
+
+namespace pl {
 
 const wchar_t kProductKey[] = L"SOFTWARE\\Penlark";
 const wchar_t kProfilesKey[] = L"SOFTWARE\\Penlark\\Profiles";
@@ -19,43 +25,25 @@ const DWORD kEnumDataBytes = 256;
 // the browser that sends the write.
 const UINT kBrokeredWriteTimeoutMs = 5000;
 
-class RegistryKey {
-public:
-    RegistryKey(HKEY root, const wchar_t* path, REGSAM access) {
-        if (RegOpenKeyExW(root, path, 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
-    }
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
 bool WriteValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWORD type, const void* data,
                 DWORD size) {
-    RegistryKey key(root, keyPath, KEY_SET_VALUE);
-    if (!key.Get()) return false;
+    const ScopedKey key = OpenScopedKey(root, keyPath, KEY_SET_VALUE);
+    if (!key) return false;
     return RegSetValueExW(key.Get(), valueName, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 void AppendProfile(DWORD value, const wchar_t* name, void* context) {
     ServerProfile profile;
-    profile.number = static_cast<int>(value);
-    profile.name = name;
+    profile.number = static_cast<int32_t>(value);
+    profile.name = ToU16(name);
     static_cast<std::vector<ServerProfile>*>(context)->push_back(profile);
 }
 
 }  // namespace
 
 bool ReadRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, DWORD& value) {
-    RegistryKey key(root, keyPath, KEY_READ);
-    if (!key.Get()) return false;
+    const ScopedKey key = OpenScopedKey(root, keyPath, KEY_READ);
+    if (!key) return false;
     DWORD type = 0;
     DWORD data = 0;
     DWORD size = sizeof(data);
@@ -69,8 +57,8 @@ bool ReadRegistryDword(HKEY root, const wchar_t* keyPath, const wchar_t* valueNa
 }
 
 bool ReadRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* valueName, std::wstring& value) {
-    RegistryKey key(root, keyPath, KEY_READ);
-    if (!key.Get()) return false;
+    const ScopedKey key = OpenScopedKey(root, keyPath, KEY_READ);
+    if (!key) return false;
     wchar_t buffer[kStringBufferUnits];
     DWORD type = 0;
     DWORD size = sizeof(buffer);
@@ -92,16 +80,10 @@ bool ReadRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* valueN
 bool SendRegistryUpdateRequest(const wchar_t* valueName, const std::wstring& text, bool isDword, DWORD value) {
     HWND manager = FindResidentWindow();
     if (manager == nullptr) return false;
-    const std::vector<uint8_t> payload = pl::BuildRegistryUpdateRequest(
-        isDword ? pl::RegistryValueKind::Dword : pl::RegistryValueKind::String,
-        ToU16(valueName ? valueName : L""), ToU16(text), value);
-    COPYDATASTRUCT packet;
-    packet.dwData = pl::kRegistryWritePacketKind;
-    packet.cbData = static_cast<DWORD>(payload.size());
-    packet.lpData = const_cast<uint8_t*>(payload.data());
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                        kBrokeredWriteTimeoutMs, &answer);
+    const std::vector<uint8_t> payload = BuildRegistryUpdateRequest(
+        isDword ? RegistryValueKind::Dword : RegistryValueKind::String, ToU16(valueName), ToU16(text), value);
+    SendCopyData(manager, nullptr, wire::manager::PLCD_REGISTRY_WRITE, payload.data(), payload.size(),
+                 kBrokeredWriteTimeoutMs);
     return true;
 }
 
@@ -117,34 +99,29 @@ bool StoreRegistryString(HKEY root, const wchar_t* keyPath, const wchar_t* value
 }
 
 HKEY OpenRegistryKey(HKEY root, const wchar_t* keyPath, bool forReading) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, keyPath, 0, forReading ? KEY_READ : KEY_WRITE, &key) != ERROR_SUCCESS) return nullptr;
-    return key;
+    return OpenScopedKey(root, keyPath, forReading ? KEY_READ : KEY_WRITE).Release();
 }
 
 bool CreateRegistryKey(HKEY parent, const wchar_t* subKey, HKEY* created) {
-    HKEY key = nullptr;
+    HKEY opened = nullptr;
     if (RegCreateKeyExW(parent, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    if (created) {
-        *created = key;
-    } else {
-        RegCloseKey(key);
-    }
+    ScopedKey key(opened);
+    if (created) *created = key.Release();
     return true;
 }
 
 bool CreateRegistrySubKey(HKEY root, const wchar_t* keyPath, const wchar_t* subKey, HKEY* created) {
-    RegistryKey parent(root, keyPath, KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY);
-    if (!parent.Get()) return false;
+    const ScopedKey parent = OpenScopedKey(root, keyPath, KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY);
+    if (!parent) return false;
     return CreateRegistryKey(parent.Get(), subKey, created);
 }
 
 bool DeleteRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
-    RegistryKey key(root, keyPath, KEY_SET_VALUE);
-    if (!key.Get()) return false;
+    const ScopedKey key = OpenScopedKey(root, keyPath, KEY_SET_VALUE);
+    if (!key) return false;
     return RegDeleteValueW(key.Get(), valueName) == ERROR_SUCCESS;
 }
 
@@ -166,8 +143,8 @@ bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* con
 
 std::vector<ServerProfile> LoadProfilesFromRegistry() {
     std::vector<ServerProfile> profiles;
-    RegistryKey key(HKEY_CURRENT_USER, kProfilesKey, KEY_READ);
-    if (key.Get()) EnumRegistryDwordValues(key.Get(), &AppendProfile, &profiles);
+    const ScopedKey key = OpenScopedKey(HKEY_CURRENT_USER, kProfilesKey, KEY_READ);
+    if (key) EnumRegistryDwordValues(key.Get(), &AppendProfile, &profiles);
     return profiles;
 }
 
@@ -227,3 +204,5 @@ bool StoreProxyEnabled(bool enabled) {
 bool StoreProxyServer(const std::wstring& server) {
     return StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", server);
 }
+
+}  // namespace pl

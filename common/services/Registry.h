@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/core/ServerProfile.h"
+
+namespace pl {
+
 extern const wchar_t kProductKey[];   // "SOFTWARE\Penlark"
 extern const wchar_t kProfilesKey[];  // "SOFTWARE\Penlark\Profiles"
 extern const wchar_t kSoftwareUrlsKey[];  // "SOFTWARE\Penlark\SoftwareUrls"
@@ -52,11 +56,6 @@ bool EnumRegistryDwordValues(HKEY key, RegistryDwordCallback callback, void* con
 
 // --- Writing profiles -----------------------------------------------------------------------------------
 
-struct ServerProfile {
-    int number = 0;
-    std::wstring name;
-};
-
 // One profile per REG_DWORD value of the current user's "SOFTWARE\Penlark\Profiles" (number = data,
 // name = value name), in enumeration order; empty when the key is missing.
 std::vector<ServerProfile> LoadProfilesFromRegistry();
@@ -88,3 +87,5 @@ std::wstring ReadIEProxyServer();
 
 bool StoreProxyEnabled(bool enabled);
 bool StoreProxyServer(const std::wstring& server);
+
+}  // namespace pl

@@ -3,6 +3,9 @@
 
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
+#include "common/wire/WireHandle.h"
+
+namespace pl {
 
 namespace {
 
@@ -120,7 +123,7 @@ bool ActivateWindowByTitle(const wchar_t* title, int64_t* handle) {
     HWND window = FindWindowW(nullptr, title);
     if (window == nullptr) return false;
     ActivateWindow(window, false);
-    if (handle) *handle = static_cast<int64_t>(reinterpret_cast<intptr_t>(window));
+    if (handle) *handle = HandleToWire(window);
     return true;
 }
 
@@ -158,3 +161,5 @@ void ShowJScriptErrorBox(const wchar_t* text, const wchar_t* caption) {
     ReadRegistryDword(HKEY_CURRENT_USER, kProductKey, L"DebugJScript", debug);
     if (debug != 0) MessageBoxW(nullptr, text, caption, MB_ICONERROR);
 }
+
+}  // namespace pl

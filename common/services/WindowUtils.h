@@ -10,6 +10,8 @@
 
 struct IHTMLDocument2;
 
+namespace pl {
+
 // The window's class name (up to 511 characters).
 std::wstring GetWindowClassName(HWND window);
 
@@ -43,3 +45,5 @@ void ShowJScriptErrorBox(const wchar_t* text, const wchar_t* caption);
 // one it replaces.
 typedef BOOL(WINAPI* AttachThreadInputFn)(DWORD attachingThread, DWORD targetThread, BOOL attach);
 AttachThreadInputFn SetAttachThreadInputForTesting(AttachThreadInputFn attach);
+
+}  // namespace pl

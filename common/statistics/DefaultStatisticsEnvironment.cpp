@@ -4,6 +4,9 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/statistics/StatisticsEnvironment.h"
+#include "common/win/WideText.h"
+
+namespace pl {
 
 const wchar_t kStatisticsServerValue[] = L"StatisticsServer";
 const wchar_t kDefaultStatisticsServer[] = L"http://www.penlark.com";
@@ -26,10 +29,10 @@ bool SameAsciiNoCase(const std::u16string& text, const char16_t* ascii) {
 // Only the built-in host or this machine, and nothing but scheme, host and port: the records carry
 // the user's id and what the user did, and must not go anywhere else.
 bool IsAcceptedServerOverride(const std::wstring& address) {
-    const std::u16string text(address.begin(), address.end());
+    const std::u16string text = ToU16(address);
     if (text.find_first_of(u"@?#") != std::u16string::npos) return false;
-    pl::HttpUrlParts parts;
-    if (!pl::SplitHttpUrl(text, parts) || parts.path != u"/") return false;
+    HttpUrlParts parts;
+    if (!SplitHttpUrl(text, parts) || parts.path != u"/") return false;
     return SameAsciiNoCase(parts.host, u"127.0.0.1") || SameAsciiNoCase(parts.host, u"localhost") ||
            SameAsciiNoCase(parts.host, kDefaultStatisticsHost);
 }
@@ -62,3 +65,5 @@ public:
 std::unique_ptr<StatisticsEnvironment> CreateDefaultStatisticsEnvironment() {
     return std::unique_ptr<StatisticsEnvironment>(new DefaultStatisticsEnvironment());
 }
+
+}  // namespace pl

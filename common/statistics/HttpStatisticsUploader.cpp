@@ -2,6 +2,8 @@
 #include "common/http/HttpWebClient.h"
 #include "common/statistics/StatisticsUploader.h"
 
+namespace pl {
+
 namespace {
 
 const wchar_t kFormContentType[] = L"application/x-www-form-urlencoded";
@@ -41,3 +43,5 @@ private:
 std::unique_ptr<StatisticsUploader> CreateHttpStatisticsUploader() {
     return std::unique_ptr<StatisticsUploader>(new HttpStatisticsUploader());
 }
+
+}  // namespace pl

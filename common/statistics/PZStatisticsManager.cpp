@@ -1,18 +1,17 @@
 #include "common/statistics/PZStatisticsManager.h"
 
 #include "common/services/Log.h"
-#include "common/statistics/AnsiText.h"
 #include "common/statistics/StatFile.h"
-#include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatFileRules.h"
 #include "common/statistics/core/StatisticRecord.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
+
+namespace pl {
 
 namespace {
 
 const wchar_t kStatFileName[] = L"stat.log";
-
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
-std::u16string ToU16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -23,9 +22,9 @@ PZStatisticsManager::PZStatisticsManager(std::unique_ptr<StatisticsUploader> upl
                                          std::unique_ptr<StatisticsEnvironment> environment)
     : uploadClient_(std::move(uploadClient)), environment_(std::move(environment)) {
     // Top-level (FindWindow finds it), no style, never shown.
-    if (pl::WindowBase::RegisterWindowClass(kStatisticsManagerClass)) {
+    if (WindowBase::RegisterWindowClass(wire::peer::kStatisticsManagerClass)) {
         const RECT nowhere = {0, 0, 0, 0};
-        window_.Create(kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
+        window_.Create(wire::peer::kStatisticsManagerClass, L"", 0, 0, nullptr, &nowhere, nullptr);
     }
 }
 
@@ -43,9 +42,9 @@ bool PZStatisticsManager::StatisticsWindow::ProcessWindowMessage(HWND window, UI
 }
 
 LRESULT PZStatisticsManager::OnCopyData(const COPYDATASTRUCT* packet) {
-    if (packet == nullptr || packet->dwData != kStatisticRecordKind) return 0;
+    if (packet == nullptr || packet->dwData != wire::statistics::PLCD_STATISTIC) return 0;
     std::string record;
-    if (pl::ExtractStatisticRecord(packet->lpData, packet->cbData, record) == pl::StatisticPacketStatus::TooLong) {
+    if (ExtractStatisticRecord(packet->lpData, packet->cbData, record) == StatisticPacketStatus::TooLong) {
         LogMessage(LogWarning, LogStatistics, L"Dropped a statistic record of %u bytes!",
                    static_cast<unsigned>(packet->cbData));
         return 1;
@@ -85,16 +84,17 @@ bool PZStatisticsManager::Upload() {
     std::string head = ReadStatFileHead(path, hasMore);
     lock_.Leave();
     if (head.empty()) return false;
-    head.resize(pl::StatUploadLength(head.data(), head.size(), hasMore));
+    head.resize(StatUploadLength(head.data(), head.size(), hasMore));
 
-    const std::u16string bodyText = pl::BuildStatUploadBodyText(pl::FromAnsiText(head));
+    const std::u16string bodyText = BuildStatUploadBodyText(NarrowToU16(head));
     const StatisticsUploadSettings settings = environment_->UploadSettings();
     const std::wstring url = ToWide(
-        pl::BuildStatUploadUrl(ToU16(settings.server), ToU16(settings.userId), settings.distId, ToU16(settings.version)));
+        BuildStatUploadUrl(ToU16(settings.server), ToU16(settings.userId), settings.distId, ToU16(settings.version)));
 
     uploadedLength_ = head.size();
-    if (!uploadClient_->PostForm(url, pl::ToAnsiText(bodyText), settings.timeoutMs,
-                                 [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
+    if (!uploadClient_->PostForm(
+            url, U16ToNarrow(bodyText), settings.timeoutMs,
+            [this](int result, const std::wstring& response) { OnUploadDone(result, response); })) {
         uploadedLength_ = 0;
         LogMessage(LogError, LogStatistics, L"Failed to start sending statistics to '%s'!", url.c_str());
         return false;
@@ -117,3 +117,5 @@ void PZStatisticsManager::OnUploadDone(int result, const std::wstring& response)
     RemoveStatFileHead(path, uploaded);
     lock_.Leave();
 }
+
+}  // namespace pl

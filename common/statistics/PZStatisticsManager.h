@@ -15,6 +15,8 @@
 #include "common/statistics/StatisticsUploader.h"
 #include "common/statistics/core/StatisticsBuffer.h"
 
+namespace pl {
+
 class PZStatisticsManager {
 public:
     // The resident program's manager: the per-user data folder, the product's settings and the
@@ -38,7 +40,7 @@ public:
 
 private:
     // The hidden window of class "PLStatisticsManager": it answers WM_COPYDATA only.
-    class StatisticsWindow : public pl::WindowBase {
+    class StatisticsWindow : public WindowBase {
     public:
         explicit StatisticsWindow(PZStatisticsManager& owner) : owner_(owner) {}
 
@@ -54,7 +56,7 @@ private:
     std::wstring StatFilePath();
 
     StatisticsWindow window_{*this};
-    pl::StatisticsBuffer records_;
+    StatisticsBuffer records_;
     // Guards the file between writes, the upload's read and the removal after an upload. Flush only
     // tries it, so a write never waits.
     CriticalSection lock_;
@@ -64,3 +66,5 @@ private:
     // the server has taken them.
     ULONGLONG uploadedLength_ = 0;
 };
+
+}  // namespace pl

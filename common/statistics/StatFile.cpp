@@ -2,26 +2,11 @@
 
 #include "common/services/Log.h"
 #include "common/statistics/core/StatFileRules.h"
+#include "common/win/ScopedHandles.h"
+
+namespace pl {
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    void Close() {
-        if (Valid()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 bool FileSize(HANDLE file, ULONGLONG& size) {
     LARGE_INTEGER value;
@@ -62,12 +47,11 @@ bool ShiftDown(HANDLE file, ULONGLONG length, ULONGLONG size) {
 
 StatAppendOutcome AppendStatRecords(const std::wstring& path, const std::vector<std::string>& records,
                                     ULONGLONG& size) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return StatAppendOutcome::OpenFailed;
     size = 0;
     const bool sizeKnown = FileSize(file.Get(), size);
-    if (!pl::MayAppendToStatFile(sizeKnown, size)) return StatAppendOutcome::SizeLimit;
+    if (!MayAppendToStatFile(sizeKnown, size)) return StatAppendOutcome::SizeLimit;
     if (!Seek(file.Get(), 0, FILE_END)) return StatAppendOutcome::Written;
     for (const std::string& record : records) {
         const std::string line = record + '\n';
@@ -78,16 +62,15 @@ StatAppendOutcome AppendStatRecords(const std::wstring& path, const std::vector<
 
 std::string ReadStatFileHead(const std::wstring& path, bool& hasMore) {
     hasMore = false;
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return std::string();
     // One fixed buffer one byte larger than the read, as the upload has always used.
-    std::string buffer(pl::kStatUploadReadLimit + 1, '\0');
+    std::string buffer(kStatUploadReadLimit + 1, '\0');
     DWORD total = 0;
-    while (total < pl::kStatUploadReadLimit) {
+    while (total < kStatUploadReadLimit) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), &buffer[total], static_cast<DWORD>(pl::kStatUploadReadLimit - total), &got,
-                      nullptr) ||
+        if (!ReadFile(file.Get(), &buffer[total], static_cast<DWORD>(kStatUploadReadLimit - total), &got, nullptr) ||
             got == 0) {
             break;
         }
@@ -100,7 +83,7 @@ std::string ReadStatFileHead(const std::wstring& path, bool& hasMore) {
 }
 
 bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = GetLastError();
@@ -117,9 +100,11 @@ bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length) {
                    path.c_str(), static_cast<int>(GetLastError()));
         return false;
     }
-    file.Close();
+    file.Reset();
     if (DeleteFileW(path.c_str())) return true;
     LogMessage(LogError, LogStatistics, L"Failed to delete statistics file '%s' with error %d!", path.c_str(),
                static_cast<int>(GetLastError()));
     return false;
 }
+
+}  // namespace pl

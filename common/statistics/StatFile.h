@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace pl {
+
 enum class StatAppendOutcome {
     Written,     // every record written, or the write stopped at a failed one
     SizeLimit,   // the file has reached its limit: nothing written
@@ -24,3 +26,5 @@ std::string ReadStatFileHead(const std::wstring& path, bool& hasMore);
 // Removes the first length bytes from the file, keeping whatever follows them; a file with nothing
 // left is deleted. False when the file exists but could not be changed.
 bool RemoveStatFileHead(const std::wstring& path, ULONGLONG length);
+
+}  // namespace pl

@@ -3,39 +3,37 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include "common/core/BoundaryGuard.h"
 #include "common/services/Clock.h"
 #include "common/services/Format.h"
-#include "common/statistics/AnsiText.h"
-#include "common/statistics/StatisticsProtocol.h"
 #include "common/statistics/core/StatisticRecord.h"
+#include "common/win/WideText.h"
+#include "common/wire/CopyDataSender.h"
+#include "common/wire/WireProtocol.h"
+
+namespace pl {
 
 void AddStatistic(const wchar_t* eventText) {
-    try {
-        HWND manager = FindWindowW(kStatisticsManagerClass, nullptr);
-        if (manager == nullptr) return;
-        const std::u16string event =
-            eventText ? std::u16string(reinterpret_cast<const char16_t*>(eventText), wcslen(eventText))
-                      : std::u16string();
-        std::string record = pl::ToAnsiText(pl::BuildStatisticRecordText(event, CurrentUtcTime()));
-        COPYDATASTRUCT packet;
-        packet.dwData = kStatisticRecordKind;
-        packet.cbData = static_cast<DWORD>(record.size() + 1);
-        packet.lpData = &record[0];
+    // A statistic is never worth disturbing the caller.
+    GuardBoundary(false, [&] {
+        HWND manager = FindWindowW(wire::peer::kStatisticsManagerClass, nullptr);
+        if (manager == nullptr) return false;
+        const std::string record = U16ToNarrow(BuildStatisticRecordText(ToU16(eventText), CurrentUtcTime()));
         // A manager that is busy or hung must not freeze the sender, which may be someone else's
         // application hosting the hook library: the record is given up after the timeout.
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(manager, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG,
-                            kStatisticSendTimeoutMs, &answer);
-    } catch (...) {
-        // A statistic is never worth disturbing the caller.
-    }
+        return SendCopyData(manager, nullptr, wire::statistics::PLCD_STATISTIC, record.c_str(), record.size() + 1,
+                            kStatisticSendTimeoutMs)
+            .delivered;
+    });
 }
 
 void AddStatisticF(const wchar_t* format, ...) {
-    wchar_t eventText[pl::kMaxStatisticEventUnits + 1];
+    wchar_t eventText[kMaxStatisticEventUnits + 1];
     va_list args;
     va_start(args, format);
-    FormatWideV(eventText, pl::kMaxStatisticEventUnits + 1, format, args);
+    FormatWideV(eventText, kMaxStatisticEventUnits + 1, format, args);
     va_end(args);
     AddStatistic(eventText);
 }
+
+}  // namespace pl

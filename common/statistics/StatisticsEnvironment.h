@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace pl {
+
 // Each wait of the upload on the network, unless "settings.ini" gives another ("ConnectTimeout").
 const int kDefaultStatisticsUploadTimeoutMs = 3000;
 
@@ -36,3 +38,5 @@ extern const wchar_t kStatisticsServerValue[];
 extern const wchar_t kDefaultStatisticsServer[];
 
 std::unique_ptr<StatisticsEnvironment> CreateDefaultStatisticsEnvironment();
+
+}  // namespace pl

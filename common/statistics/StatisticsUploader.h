@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace pl {
+
 class StatisticsUploader {
 public:
     // result: the HTTP client's request result (0 = the server answered); response: its answer text.
@@ -22,3 +24,5 @@ public:
 
 // The uploader over the system's HTTP client, as the resident program uses it.
 std::unique_ptr<StatisticsUploader> CreateHttpStatisticsUploader();
+
+}  // namespace pl

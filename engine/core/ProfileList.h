@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace pl {
+#include "common/core/ServerProfile.h"
 
-struct ServerProfile {
-    int32_t number = 0;
-    std::u16string name;
-    bool operator==(const ServerProfile& o) const { return number == o.number && name == o.name; }
-};
+namespace pl {
 
 using ProfileVector = std::vector<ServerProfile>;
 

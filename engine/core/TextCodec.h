@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/core/TextConversion.h"
+
 namespace pl {
 
 class AnsiCodePage {
@@ -20,9 +22,7 @@ public:
     virtual std::u16string ToUtf16(const std::string& bytes) const = 0;
 };
 
-// Windows-1252 as Windows maps it: 0x80..0x9F are the typographic characters, and the five bytes the
-// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
-// The default character is '?', written once per unmappable code point (a surrogate pair is one).
+// Windows-1252 (Utf16ToWindows1252 and Windows1252ToUtf16).
 class Windows1252CodePage : public AnsiCodePage {
 public:
     std::string FromUtf16(const std::u16string& text) const override;
@@ -31,11 +31,6 @@ public:
 
 // The code page of the platform-free code: Windows-1252.
 const AnsiCodePage& FixedAnsiCodePage();
-
-// UTF-8 form of the text; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const std::u16string& text);
-// UTF-16 form of UTF-8 bytes; every malformed sequence becomes one U+FFFD.
-std::u16string Utf8ToUtf16(const std::string& bytes);
 
 // An answer body as the transports hand it on: the narrow text up to its first NUL byte, converted
 // from the ANSI code page.

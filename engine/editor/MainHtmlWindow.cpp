@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
 #include "common/framework/TypeLibDispatch.h"
 #include "common/html/JScriptFromCppInvoker.h"
@@ -12,6 +13,8 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireHandle.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
 #include "engine/editor/MainWndScriptExternal.h"
@@ -27,15 +30,6 @@ const wchar_t kEditorCaption[] = L"Penlark Kestrow";
 const DWORD kEditorStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
 const DWORD kEditorExStyle = WS_EX_TOOLWINDOW;
 const UINT kTransparencyTimerMs = 10000;
-
-std::u16string ToU16(const wchar_t* text, size_t length) {
-    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
-}
-std::u16string ToU16(const std::wstring& text) { return ToU16(text.c_str(), text.size()); }
-std::u16string ToU16(BSTR text) { return text ? ToU16(text, SysStringLen(text)) : std::u16string(); }
-std::wstring ToWide(const std::u16string& text) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.c_str()), text.size());
-}
 
 // A text area stand-in for a page without one: walks over it find nothing.
 class EmptyElement : public PageNode {
@@ -140,8 +134,8 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
             return E_UNEXPECTED;
         }
         DestroyEditorWindow();
-        notify_ = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hNotifyWnd)));
-        const HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<LONG>(hParentWnd)));
+        notify_ = HandleFromWire(hNotifyWnd);
+        const HWND parent = HandleFromWire(hParentWnd);
         if (!pageFolder_.empty()) SetHtmlFolder(pageFolder_);
         LoadWindowRect(rect_);
         const int width = rect_.right - rect_.left;
@@ -153,7 +147,7 @@ STDMETHODIMP MainHtmlWindow::ShowMainWindow(INT64 hParentWnd, INT64 hNotifyWnd, 
                        GetLastError());
             return E_FAIL;
         }
-        if (hCreatedWnd) *hCreatedWnd = static_cast<INT64>(reinterpret_cast<INT_PTR>(window));
+        if (hCreatedWnd) *hCreatedWnd = HandleToWire(window);
         TrimSystemMenu();
         SetWindowTextW(window, kEditorCaption);
         CreateBrowserControl();
@@ -179,7 +173,7 @@ STDMETHODIMP MainHtmlWindow::CreateHidden(INT64 hParentWnd, INT64 hNotifyWnd, IN
 }
 
 STDMETHODIMP MainHtmlWindow::SetOwnerWindow(INT64 owner) {
-    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, static_cast<LONG_PTR>(static_cast<LONG>(owner)));
+    if (Handle()) SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(HandleFromWire(owner)));
     return S_OK;
 }
 
@@ -525,7 +519,7 @@ STDMETHODIMP MainHtmlWindow::InitializeText(BSTR plainText) {
     // Every text starts rejected and unsaved, also in an editor kept from an earlier, saved text.
     outcome_ = 2;
     saved_ = false;
-    const std::u16string text = model_.InitializeText(ToU16(plainText));
+    const std::u16string text = model_.InitializeText(ToU16(BstrText(plainText)));
     CallJScriptWithString(L"OnInitText", ToWide(text));
     return S_OK;
 }
@@ -556,7 +550,8 @@ STDMETHODIMP MainHtmlWindow::AssignIdToWord(BSTR word, INT wordId, INT startPosi
     }
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(word), wordId, startPosition);
+    const PageMarkCall mark = model_.AssignIdToWord(area ? area : EmptyTextArea(), ToU16(BstrText(word)), wordId,
+                                                    startPosition);
     CallPageWithMark(L"OnAssignIdToWord", mark, false);
     return S_OK;
 }
@@ -576,8 +571,8 @@ STDMETHODIMP MainHtmlWindow::CheckTextDone(INT errNumber, INT numOfPhrases) {
 STDMETHODIMP MainHtmlWindow::HighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    const PageMarkCall mark =
-        model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId, phraseColor, startPosition);
+    const PageMarkCall mark = model_.HighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     CallPageWithMark(L"OnHighlightPhrase", mark, true);
     return S_OK;
 }
@@ -591,8 +586,8 @@ STDMETHODIMP MainHtmlWindow::HighlightPhrasesDone() {
 STDMETHODIMP MainHtmlWindow::UpdateHighlightPhrase(BSTR phraseText, INT phraseId, INT phraseColor, INT startPosition) {
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(phraseText), phraseId,
-                                                     phraseColor, startPosition);
+    PageMarkCall mark = model_.UpdateHighlightPhrase(area ? area : EmptyTextArea(), ToU16(BstrText(phraseText)),
+                                                     phraseId, phraseColor, startPosition);
     // The page reads this text as markup, as it does for HighlightPhrase: the phrase's text must reach it
     // encoded here too.
     mark.text = HtmlEncode(mark.text);
@@ -684,7 +679,7 @@ void MainHtmlWindow::CachePositions() {
     GetPlAreaTextHelper(text.Out());
     EditorPageAccess* access = PageAccess();
     PageNodePtr area = access ? access->TextArea() : nullptr;
-    std::u16string pageText = ToU16(text.Get());
+    std::u16string pageText = ToU16(text.ToString());
     model_.CachePositions(area ? area : EmptyTextArea(), text.IsNull() ? nullptr : &pageText);
 }
 
@@ -734,7 +729,7 @@ STDMETHODIMP MainHtmlWindow::GetPhraseMarginText(ULONG, LONG, BSTR* text) {
 }
 
 STDMETHODIMP MainHtmlWindow::SetPhraseMarginText(ULONG phraseId, LONG isLeading, BSTR text) {
-    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(text));
+    model_.SetPhraseMarginText(phraseId, isLeading != 0, ToU16(BstrText(text)));
     Variant id(ToWide(MakePhraseElementId(phraseId))), leading(static_cast<LONG>(isLeading)), value(text ? text : L"");
     return CallPageReportingFailure(L"SetPhraseMarginText", {id.Get(), leading.Get(), value.Get()});
 }

@@ -24,6 +24,7 @@
 #include "common/framework/ComObject.h"
 #include "common/framework/ComPtr.h"
 #include "common/html/HtmlWindowBase.h"
+#include "common/wire/WireProtocol.h"
 #include "engine/EngineEditor.h"
 #include "engine/editor/EditorPageAccess.h"
 #include "engine/pagemodel/EditorPageModel.h"
@@ -40,13 +41,12 @@ protected:
     ~IEnrichWordsInfo() = default;
 };
 
-// Messages of the editor window.
-enum EditorWindowMessage : UINT {
-    WM_PL_FOCUS_PAGE = WM_USER + 106,         // 1130
-    WM_PL_SET_TRANSPARENCY = WM_USER + 112,   // 1136, opacity in percent
-    WM_PL_EDITOR_SET_SIZE = WM_USER + 142,    // 1166, width, height
-    WM_PL_CLOSE_WINDOW = WM_USER + 400,       // 1424, non-zero: close through the page
-};
+// Messages of the editor window, under their wire names: 1130 focus, 1136 opacity in percent, 1166
+// width and height, 1424 close (non-zero: through the page).
+using wire::WM_PL_CLOSE_WINDOW;
+using wire::editor::WM_PL_EDITOR_SET_SIZE;
+using wire::editor::WM_PL_FOCUS_PAGE;
+using wire::editor::WM_PL_SET_TRANSPARENCY;
 
 const UINT_PTR kEditorTransparencyTimer = 1;
 const int kEditorPasteLimit = 3000;

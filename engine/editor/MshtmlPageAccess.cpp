@@ -6,6 +6,7 @@
 #include "common/framework/ComHolders.h"
 #include "common/framework/ComPtr.h"
 #include "common/services/Log.h"
+#include "common/win/WideText.h"
 #include "engine/editor/EditorPageAccess.h"
 #include "engine/pagemodel/PlainText.h"
 
@@ -15,13 +16,7 @@ namespace {
 
 const LONG kTextNodeType = 3;
 
-std::u16string ToU16(BSTR text) {
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)) : std::u16string();
-}
-
-Bstr ToBstr(const std::u16string& text) {
-    return Bstr(reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<UINT>(text.size()));
-}
+Bstr ToBstr(const std::u16string& text) { return Bstr(ToWide(text)); }
 
 template <class Interface>
 ComPtr<Interface> QueryAs(IUnknown* object, REFIID iid) {
@@ -48,14 +43,14 @@ public:
         ComPtr<IHTMLDOMTextNode> text = QueryAs<IHTMLDOMTextNode>(node_.Get(), IID_IHTMLDOMTextNode);
         Bstr data;
         if (text) text->get_data(data.Out());
-        return ToU16(data.Get());
+        return ToU16(data.ToString());
     }
 
     std::u16string TagName() const override {
         if (isText_ || !element_) return std::u16string();
         Bstr tag;
         element_->get_tagName(tag.Out());
-        return ToU16(tag.Get());
+        return ToU16(tag.ToString());
     }
 
     bool GetAttribute(const std::u16string& name, std::u16string* value) const override {
@@ -72,11 +67,11 @@ public:
             if (FAILED(element_->getAttribute(attributeName.Get(), 2, answer.Out())) || answer.Type() != VT_BSTR) {
                 return false;
             }
-            if (value) *value = ToU16(V_BSTR(&answer.Get()));
+            if (value) *value = ToU16(BstrText(V_BSTR(&answer.Get())));
             return true;
         }
         if (text.Length() == 0) return false;
-        if (value) *value = ToU16(text.Get());
+        if (value) *value = ToU16(text.ToString());
         return true;
     }
 
@@ -84,7 +79,7 @@ public:
         if (!element_) return std::u16string();
         Bstr text;
         element_->get_innerText(text.Out());
-        return ToU16(text.Get());
+        return ToU16(text.ToString());
     }
 
     size_t ChildCount() const override {

@@ -245,6 +245,56 @@ TEST_F(EngineComServerTest, CanUnloadOnlyAfterTheLastObjectIsReleased) {
     EXPECT_EQ(S_OK, canUnload_());
 }
 
+struct WindowSearch {
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM context) {
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpW(name, search->className) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A window of this thread of the given class, or null.
+HWND FindThreadWindow(const wchar_t* className) {
+    WindowSearch search = {className, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The library's DllMain does no work at detach: with its last object its windows are gone, so a message
+// still queued for one of them finds nothing of the unloaded library to run.
+TEST_F(EngineComServerTest, AfterTheLastObjectTheLibraryUnloadsWithNothingLeftToServe) {
+    pl::ComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, getClassObject_(CLSID_Enrichment, IID_IClassFactory, factory.OutVoid()));
+    pl::ComPtr<IEnrichment> engine;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IEnrichment, engine.OutVoid()));
+    factory.Reset();
+    const HWND engineWindow = FindThreadWindow(L"PLEngineSenderWnd");
+    ASSERT_NE(nullptr, engineWindow);
+    ASSERT_TRUE(PostMessageW(engineWindow, WM_TIMER, 1, 0));
+
+    engine.Reset();
+    EXPECT_FALSE(IsWindow(engineWindow));
+    ASSERT_EQ(S_OK, canUnload_());
+    unregister_();
+    unregister_ = nullptr;
+    ASSERT_TRUE(FreeLibrary(module_));
+    module_ = nullptr;
+    EXPECT_EQ(nullptr, GetModuleHandleW(EnginePath().c_str())) << "the library is still loaded";
+
+    // Whatever is still queued reaches no procedure of the library (a live window of it would crash here).
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.hwnd == engineWindow) EXPECT_FALSE(IsWindow(message.hwnd));
+        DispatchMessageW(&message);
+    }
+}
+
 // The type library as a client sees it once it is registered.
 class EngineTypeLibraryTest : public EngineComServerTest {
 protected:

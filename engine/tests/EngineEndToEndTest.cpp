@@ -21,6 +21,8 @@
 
 namespace {
 
+using pl::GetModuleFolder;
+
 using namespace enginetest;
 using pltest::LanguageReply;
 using pltest::StandInAnswer;

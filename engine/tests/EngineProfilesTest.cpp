@@ -18,6 +18,8 @@
 
 namespace {
 
+using pl::kProfilesKey;
+
 using namespace enginetest;
 
 typedef std::vector<std::pair<std::wstring, DWORD>> StoredProfiles;

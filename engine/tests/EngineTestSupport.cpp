@@ -12,6 +12,13 @@
 #include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
 
+using pl::CriticalSection;
+using pl::GetModuleFolder;
+using pl::LoadProfilesFromRegistry;
+using pl::ScopedLock;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+
 namespace enginetest {
 
 std::string Narrow(const std::wstring& text) {
@@ -615,8 +622,8 @@ void StoreProfiles(const std::vector<std::pair<std::wstring, DWORD>>& profiles) 
 
 std::vector<std::pair<std::wstring, DWORD>> ReadProfiles() {
     std::vector<std::pair<std::wstring, DWORD>> profiles;
-    for (const ServerProfile& profile : LoadProfilesFromRegistry()) {
-        profiles.push_back({profile.name, static_cast<DWORD>(profile.number)});
+    for (const pl::ServerProfile& profile : LoadProfilesFromRegistry()) {
+        profiles.push_back({pl::ToWide(profile.name), static_cast<DWORD>(profile.number)});
     }
     // In name order, whatever order the registry enumerates them in.
     std::sort(profiles.begin(), profiles.end(),

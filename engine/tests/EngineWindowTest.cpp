@@ -21,6 +21,8 @@
 
 namespace {
 
+using pl::GetModuleFolder;
+
 using namespace enginetest;
 namespace msg = pl::wire::engine;
 using Received = MessageRecorder::Received;
@@ -114,7 +116,7 @@ protected:
 };
 
 TEST_F(EngineWindowTest, TheOutcomeOfASavedEditorReachesTheNotifyAndTheResidentWindow) {
-    ASSERT_EQ(resident_.Handle(), ::FindResidentWindow());  // found as the system finds it
+    ASSERT_EQ(resident_.Handle(), pl::FindResidentWindow());  // found as the system finds it
     FakeEditor* editor = CheckedEditor(ThreeWordAnswer());
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(7, Send(msg::WM_PL_IS_NEXT_DOC_TEXT));

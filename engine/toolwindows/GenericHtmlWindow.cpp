@@ -6,6 +6,7 @@
 #include "common/services/Paths.h"
 #include "common/services/WindowUtils.h"
 #include "common/wire/WireHandle.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineResources.h"
@@ -22,8 +23,6 @@ const wchar_t kMissingPages[] =
     L"Penlark cannot start due to missing html files.\n\nPlease restart your computer. If the problem persists, "
     L"please reinstall Penlark.";
 
-std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
 // Only the low 32 bits of a handle name a window in this process.
 HWND WindowFrom(INT64 value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<UINT32>(value))); }
@@ -64,7 +63,7 @@ std::wstring GenericHtmlWindow::PagesFolder() { return g_htmlFolder.empty() ? Ht
 STDMETHODIMP GenericHtmlWindow::ShowUrl(INT64 hParentWnd, INT64 hNotifyWnd, BSTR caption, RECT rect, BSTR url,
                                         INT64* hCreatedWnd) {
     return GuardCom(L"GenericHtmlWindow::ShowUrl", [&] {
-        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), TextOf(caption), rect, TextOf(url), true,
+        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), BstrText(caption), rect, BstrText(url), true,
                     hCreatedWnd);
     });
 }
@@ -72,7 +71,7 @@ STDMETHODIMP GenericHtmlWindow::ShowUrl(INT64 hParentWnd, INT64 hNotifyWnd, BSTR
 STDMETHODIMP GenericHtmlWindow::ShowHtml(INT64 hParentWnd, INT64 hNotifyWnd, BSTR caption, RECT rect, BSTR html,
                                          INT64* hCreatedWnd) {
     return GuardCom(L"GenericHtmlWindow::ShowHtml", [&] {
-        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), TextOf(caption), rect, TextOf(html), false,
+        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), BstrText(caption), rect, BstrText(html), false,
                     hCreatedWnd);
     });
 }
@@ -80,9 +79,9 @@ STDMETHODIMP GenericHtmlWindow::ShowHtml(INT64 hParentWnd, INT64 hNotifyWnd, BST
 STDMETHODIMP GenericHtmlWindow::ShowHtmlWithBase(INT64 hParentWnd, INT64 hNotifyWnd, BSTR caption, RECT rect,
                                                  BSTR htmlRelFolder, BSTR html, INT64* hCreatedWnd) {
     return GuardCom(L"GenericHtmlWindow::ShowHtmlWithBase", [&] {
-        const std::wstring folder = PagesFolder() + TextOf(htmlRelFolder) + L"\\";
-        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), TextOf(caption), rect,
-                    InsertBaseHref(TextOf(html), folder), false, hCreatedWnd);
+        const std::wstring folder = PagesFolder() + BstrText(htmlRelFolder) + L"\\";
+        return Show(WindowFrom(hParentWnd), WindowFrom(hNotifyWnd), BstrText(caption), rect,
+                    InsertBaseHref(BstrText(html), folder), false, hCreatedWnd);
     });
 }
 
@@ -122,7 +121,7 @@ STDMETHODIMP GenericHtmlWindow::SetPersistInfo(INT minWidth, INT minHeight, BSTR
     return GuardCom(L"GenericHtmlWindow::SetPersistInfo", [&]() -> HRESULT {
         const WindowSize minimum = ClampMinimumWindowSize(minWidth, minHeight, ScreenWorkArea());
         SetMinimumSize(minimum.width, minimum.height);
-        SetPersistenceKey(TextOf(regKeyName));
+        SetPersistenceKey(BstrText(regKeyName));
         return S_OK;
     });
 }
@@ -132,15 +131,15 @@ STDMETHODIMP GenericHtmlWindow::SetPersistInfo(INT minWidth, INT minHeight, BSTR
 
 HRESULT GenericHtmlWindow::ShowPageFile(HWND parent, HWND notify, BSTR caption, const RECT& rect, BSTR relativeFolder,
                                         BSTR fileName, INT64* created) {
-    const std::wstring folder = PagesFolder() + TextOf(relativeFolder) + L"\\";
-    const std::wstring name = TextOf(fileName);
+    const std::wstring folder = PagesFolder() + BstrText(relativeFolder) + L"\\";
+    const std::wstring name = BstrText(fileName);
     const std::wstring path = NamesDrive(name) ? name : folder + name;
     const std::wstring page = LoadHtmlFile(path, folder);
     if (page.empty()) {
         CurrentEngineHost().ShowMessageBox(nullptr, kMissingPages, L"ERROR", MB_OK);
         return E_UNEXPECTED;
     }
-    return Show(parent, notify, TextOf(caption), rect, page, false, created);
+    return Show(parent, notify, BstrText(caption), rect, page, false, created);
 }
 
 HRESULT GenericHtmlWindow::Show(HWND parent, HWND notify, const std::wstring& caption, const RECT& rect,
@@ -241,7 +240,7 @@ HRESULT GenericHtmlWindow::OnPageLoaded(IDispatch* browserObject, VARIANT* url) 
         // One fallback per show, and never from the fallback page itself, however its address is spelled:
         // a failing no-connection page must not send the window round in circles.
         const std::wstring folder = PagesFolder();
-        if (!fellBack_ && !IsNoConnectionPage(U16(address), U16(folder))) {
+        if (!fellBack_ && !IsNoConnectionPage(ToU16(address), ToU16(folder))) {
             fellBack_ = true;
             const std::wstring fallback = folder + L"welcome\\noconnection.html";
             Navigate(fallback.c_str());

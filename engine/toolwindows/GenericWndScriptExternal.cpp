@@ -8,6 +8,7 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/EngineHost.h"
 #include "engine/toolwindows/GenericHtmlWindow.h"
@@ -29,7 +30,6 @@ const UINT kPhraseSpellingOptions = wire::kWmUser + 201;    // 1225
 const UINT kPhraseThesaurusOptions = wire::kWmUser + 202;   // 1226
 const UINT kPhraseEnrichmentOptions = wire::kWmUser + 203;  // 1227
 
-std::wstring TextOf(BSTR text) { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
 
 HRESULT ReturnText(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
@@ -305,7 +305,7 @@ STDMETHODIMP GenericWndScriptExternal::AvailableProfiles(SAFEARRAY** profiles) {
     *profiles = nullptr;
     return GuardCom(L"GenericWndScriptExternal::AvailableProfiles", [&]() -> HRESULT {
         std::vector<std::wstring> names;
-        for (const ServerProfile& profile : LoadProfilesFromRegistry()) names.push_back(profile.name);
+        for (const ServerProfile& profile : LoadProfilesFromRegistry()) names.push_back(ToWide(profile.name));
         *profiles = SafeArray::FromStrings(names).Detach();
         return *profiles ? S_OK : E_OUTOFMEMORY;
     });
@@ -313,7 +313,7 @@ STDMETHODIMP GenericWndScriptExternal::AvailableProfiles(SAFEARRAY** profiles) {
 
 STDMETHODIMP GenericWndScriptExternal::AddStatistics(BSTR message) {
     return GuardCom(L"GenericWndScriptExternal::AddStatistics", [&]() -> HRESULT {
-        CurrentEngineHost().AddStatistic(TextOf(message));
+        CurrentEngineHost().AddStatistic(BstrText(message));
         return S_OK;
     });
 }
@@ -321,7 +321,7 @@ STDMETHODIMP GenericWndScriptExternal::AddStatistics(BSTR message) {
 STDMETHODIMP GenericWndScriptExternal::AddLog(ULONG severity, BSTR message) {
     // The page's text is the argument of the format, never the format.
     const int level = severity > LogError ? LogError : static_cast<int>(severity);
-    LogMessage(level, LogLogic, L"%s", TextOf(message).c_str());
+    LogMessage(level, LogLogic, L"%s", BstrText(message).c_str());
     return S_OK;
 }
 
@@ -423,9 +423,9 @@ STDMETHODIMP GenericWndScriptExternal::MsgBox(BSTR text, BSTR caption, UINT type
 
 STDMETHODIMP GenericWndScriptExternal::OpenDefaultBrowser(BSTR url) {
     return GuardCom(L"GenericWndScriptExternal::OpenDefaultBrowser", [&]() -> HRESULT {
-        const std::wstring address = TextOf(url);
+        const std::wstring address = BstrText(url);
         if (!PageMayUse(L"OpenDefaultBrowser")) return S_OK;
-        if (!IsOpenableWebAddress(std::u16string(address.begin(), address.end()))) {
+        if (!IsOpenableWebAddress(ToU16(address))) {
             LogMessage(LogWarning, LogLogic, L"OpenDefaultBrowser refused the address '%s'", address.c_str());
             return S_OK;
         }

@@ -7,6 +7,7 @@
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
 #include "common/wire/WireHandle.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/EngineHost.h"
 #include "engine/toolwindows/DictionaryHtmlWindow.h"
@@ -142,7 +143,7 @@ HRESULT HtmlToolWindows::OpenSettings(HWND engineWindow) {
 
 HRESULT HtmlToolWindows::OpenPromotion(HWND engineWindow, const std::wstring& url, LONG width, LONG height) {
     // The address comes from the server: only a web page is shown, never a file or another scheme.
-    if (!IsOpenableWebAddress(std::u16string(url.begin(), url.end()))) {
+    if (!IsOpenableWebAddress(ToU16(url))) {
         LogMessage(LogWarning, LogGui, L"The promotion address '%s' is no web address; nothing is shown", url.c_str());
         return S_OK;
     }

@@ -10,12 +10,21 @@
 #include <stdexcept>
 
 #include "ViewerHarness.h"
+#include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "logger/LogFiles.h"
 #include "logger/LoggerWindow.h"
 #include "logger/ProcessNames.h"
 #include "logger/core/tests/MemoryLogFiles.h"
 
 namespace {
+
+using pl::AnsiCodePageEncoder;
+using pl::CrtFileOpener;
+using pl::GetProcessNameById;
+using pl::LogFileShower;
+using pl::LoggerWindow;
+using pl::TemporaryFolder;
 
 const WORD kAlwaysOnTop = 32771, kShowLogOnExit = 32772;
 
@@ -64,7 +73,7 @@ std::vector<wchar_t> RecordUnits(const std::wstring& text) {
 
 LRESULT SendRecord(HWND window, const std::wstring& record) {
     const std::vector<wchar_t> units = RecordUnits(record);
-    return SendCopyData(window, LoggerWindow::kLogRecordKind, units.data(),
+    return SendCopyData(window, pl::wire::logger::PLCD_LOG_RECORD, units.data(),
                         static_cast<DWORD>(units.size() * sizeof(wchar_t)));
 }
 
@@ -117,7 +126,7 @@ TEST(LoggerWindowInProcess, ShowLogOnExitClosesTheLogAndOpensItAtDestroy) {
         EXPECT_TRUE(TakeQuitMessage());
         if (checked) {
             EXPECT_EQ(viewer.shower.shown, 1);
-            EXPECT_EQ(viewer.shower.shownPath, ToWide(TemporaryFolder()) + L"PenlarkLog.htm");
+            EXPECT_EQ(viewer.shower.shownPath, pl::ToWide(TemporaryFolder()) + L"PenlarkLog.htm");
             EXPECT_FALSE(viewer.shower.logWasOpen) << "the log must be complete before it is shown";
             EXPECT_TRUE(viewer.files.Last().closed);
         } else {
@@ -280,7 +289,7 @@ TEST(ProcessNames, NamesRunningProcessesOnly) {
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring full(path, length);
     const std::wstring base = full.substr(full.find_last_of(L"\\/") + 1);
-    EXPECT_EQ(ToWide(GetProcessNameById(GetCurrentProcessId())), base);
+    EXPECT_EQ(pl::ToWide(GetProcessNameById(GetCurrentProcessId())), base);
     EXPECT_EQ(GetProcessNameById(0xFFFFFFF0u), u"");
 }
 

@@ -8,6 +8,8 @@
 
 #include "common/services/Log.h"
 
+using pl::LogMessage;
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 5) return 3;
     const bool sent = LogMessage(_wtoi(argv[1]), _wtoi(argv[2]), L"%s", argv[4]);

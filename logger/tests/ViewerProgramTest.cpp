@@ -16,6 +16,18 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogDocument;
+using pl::LogError;
+using pl::LogGui;
+using pl::LogHook;
+using pl::LogInfo;
+using pl::LogLogic;
+using pl::LogMessage;
+using pl::LogScript;
+using pl::LogWarning;
+using pl::LogWindowUtils;
+
 const ULONG_PTR kLogRecordKind = 0x1234;
 const WORD kAbout = 104, kDeleteAll = 105, kAlwaysOnTop = 32771;
 

@@ -14,6 +14,10 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 class CaptureDouble : public pl::ComObject<CaptureDouble, pl::IPickTextCapture> {
 public:
     static constexpr pl::InterfaceEntry kInterfaces[] = {

@@ -11,6 +11,10 @@
 #include "common/services/Log.h"
 #include "testing/componentdoubles/StartupProbe.h"
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 #if defined(PL_KEYBOARD_HOOK)
 #define PL_DOUBLE_NAME L"hook double"
 #else

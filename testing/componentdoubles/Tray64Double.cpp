@@ -10,6 +10,10 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 const UINT_PTR kWatchTimer = 1;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

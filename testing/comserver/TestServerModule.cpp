@@ -4,14 +4,14 @@
 #include <ole2.h>
 
 #include <stdexcept>
-#include <vector>
 
 #include "TestServer.h"
 #include "common/framework/ClassFactory.h"
 #include "common/framework/ComHolders.h"
 #include "common/framework/ComObject.h"
+#include "common/framework/Guard.h"
+#include "common/framework/InprocServer.h"
 #include "common/framework/Module.h"
-#include "common/framework/Registrar.h"
 #include "common/framework/TypeLibDispatch.h"
 #include "testing/comserver/TestServerNames.h"
 
@@ -84,46 +84,24 @@ const pl::ClassEntry kClasses[] = {
     {&CLSID_TestCalculator, &pl::CreateComInstance<TestCalculator>},
 };
 
-// The application id's own key goes; the shared AppID key stays.
-std::vector<pl::RegistryKey> AppIdTable() {
+pl::InprocServer TestServer() {
     using pl::KeyRemoval;
     using pl::RegistryValue;
-    return {
-        {L"AppID", KeyRemoval::Keep, {}},
-        {L"AppID\\%APPID%", KeyRemoval::Remove, {RegistryValue::Default(L"PLTestServer")}},
-        {L"AppID\\" PL_TEST_SERVER_FILE, KeyRemoval::Remove, {RegistryValue::Text(L"AppID", L"%APPID%")}},
+    pl::InprocServer server;
+    server.appId = PL_TEST_SERVER_APPID;
+    server.appIdValues = {RegistryValue::Default(L"PLTestServer")};
+    server.appIdFileName = PL_TEST_SERVER_FILE;
+    server.libId = &LIBID_PLTestServerLib;
+    server.classes = {
+        {&CLSID_TestCalculator,
+         PL_TEST_SERVER_PROGID,
+         PL_TEST_SERVER_VERSIONLESS_PROGID,
+         L"TestCalculator Class",
+         KeyRemoval::Replace,
+         {RegistryValue::Default(L"TestCalculator Class"), RegistryValue::Text(L"AppID", L"%APPID%")},
+         {}},
     };
-}
-
-std::vector<pl::RegistryKey> ClassTable() {
-    using pl::KeyRemoval;
-    using pl::RegistryValue;
-    return {
-        {PL_TEST_SERVER_PROGID, KeyRemoval::Remove, {RegistryValue::Default(L"TestCalculator Class")}},
-        {PL_TEST_SERVER_PROGID L"\\CLSID", KeyRemoval::Remove, {RegistryValue::Default(L"%CLSID%")}},
-        {PL_TEST_SERVER_VERSIONLESS_PROGID, KeyRemoval::Remove, {RegistryValue::Default(L"TestCalculator Class")}},
-        {PL_TEST_SERVER_VERSIONLESS_PROGID L"\\CLSID", KeyRemoval::Remove, {RegistryValue::Default(L"%CLSID%")}},
-        {PL_TEST_SERVER_VERSIONLESS_PROGID L"\\CurVer", KeyRemoval::Remove, {RegistryValue::Default(PL_TEST_SERVER_PROGID)}},
-        {L"CLSID", KeyRemoval::Keep, {}},
-        {L"CLSID\\%CLSID%", KeyRemoval::Replace,
-         {RegistryValue::Default(L"TestCalculator Class"), RegistryValue::Text(L"AppID", L"%APPID%")}},
-        {L"CLSID\\%CLSID%\\ProgID", KeyRemoval::Remove, {RegistryValue::Default(PL_TEST_SERVER_PROGID)}},
-        {L"CLSID\\%CLSID%\\VersionIndependentProgID", KeyRemoval::Remove,
-         {RegistryValue::Default(PL_TEST_SERVER_VERSIONLESS_PROGID)}},
-        {L"CLSID\\%CLSID%\\Programmable", KeyRemoval::Replace, {}},
-        {L"CLSID\\%CLSID%\\InprocServer32", KeyRemoval::Remove,
-         {RegistryValue::Default(L"%MODULE%"), RegistryValue::Text(L"ThreadingModel", L"Apartment")}},
-        {L"CLSID\\%CLSID%\\TypeLib", KeyRemoval::Remove, {RegistryValue::Default(L"%LIBID%")}},
-    };
-}
-
-pl::Registrar MakeRegistrar() {
-    pl::Registrar registrar;
-    registrar.SetReplacement(L"MODULE", pl::ThisModulePath());
-    registrar.SetReplacement(L"APPID", PL_TEST_SERVER_APPID);
-    registrar.SetReplacement(L"CLSID", pl::GuidToString(CLSID_TestCalculator));
-    registrar.SetReplacement(L"LIBID", pl::GuidToString(LIBID_PLTestServerLib));
-    return registrar;
+    return server;
 }
 
 }  // namespace
@@ -136,27 +114,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllCanUnloadNow() { return pl::ComModule::CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-    return pl::GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
-}
-
-STDAPI DllRegisterServer() {
-    return pl::GuardCom(L"DllRegisterServer", [] {
-        const pl::Registrar registrar = MakeRegistrar();
-        HRESULT hr = registrar.Register(HKEY_CLASSES_ROOT, AppIdTable());
-        if (SUCCEEDED(hr)) hr = registrar.Register(HKEY_CLASSES_ROOT, ClassTable());
-        if (SUCCEEDED(hr)) hr = pl::RegisterModuleTypeLib();
-        return hr;
+    return pl::GuardCom(L"DllGetClassObject", [&] {
+        return pl::GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
     });
 }
 
-STDAPI DllUnregisterServer() {
-    return pl::GuardCom(L"DllUnregisterServer", [] {
-        const pl::Registrar registrar = MakeRegistrar();
-        HRESULT hr = registrar.Unregister(HKEY_CLASSES_ROOT, ClassTable());
-        const HRESULT typeLib = pl::UnregisterModuleTypeLib();
-        const HRESULT appId = registrar.Unregister(HKEY_CLASSES_ROOT, AppIdTable());
-        if (SUCCEEDED(hr)) hr = typeLib;
-        if (SUCCEEDED(hr)) hr = appId;
-        return hr;
-    });
-}
+STDAPI DllRegisterServer() { return pl::RegisterInprocServer(TestServer()); }
+
+STDAPI DllUnregisterServer() { return pl::UnregisterInprocServer(TestServer()); }

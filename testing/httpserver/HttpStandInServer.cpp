@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using pl::ScopedLock;
+
 namespace pltest {
 
 namespace {

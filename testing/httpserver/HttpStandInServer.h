@@ -100,7 +100,7 @@ private:
     bool PauseUnlessStopping(DWORD milliseconds);
     HttpScriptedAnswer ScriptedAnswer(const HttpRecordedRequest& request);
 
-    mutable CriticalSection lock_;
+    mutable pl::CriticalSection lock_;
     HttpRequestHandler handler_;
     std::map<std::string, HttpScriptedAnswer> answers_;
     std::vector<HttpRecordedRequest> requests_;

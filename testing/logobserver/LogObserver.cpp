@@ -1,17 +1,16 @@
 #include "testing/logobserver/LogObserver.h"
 
+#include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "testing/logobserver/CheckedLogRecord.h"
 
 namespace {
 
-const wchar_t kViewerClass[] = L"PLLOGGER";
 // Far above any record (512 message units and 40 for the other fields): larger packets are refused
 // without being copied.
 const DWORD kMaxPacketBytes = 64 * 1024;
 // Waits re-check the records at least this often.
 const DWORD kWaitSliceMs = 50;
-
-std::wstring ToWide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 class Lock {
 public:
@@ -54,12 +53,12 @@ DWORD WINAPI LogObserver::ThreadMain(void* param) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = &LogObserver::WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kViewerClass;
+    windowClass.lpszClassName = pl::wire::peer::kLoggerClass;
     RegisterClassW(&windowClass);  // fails harmlessly when an earlier observer registered it
 
     // A hidden top-level window: FindWindow finds it, message-only windows it would not.
-    HWND window = CreateWindowExW(0, kViewerClass, L"Log observer", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, self);
+    HWND window = CreateWindowExW(0, pl::wire::peer::kLoggerClass, L"Log observer", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, instance, self);
     self->window_ = window;
     SetEvent(self->ready_);
     if (window == nullptr) return 1;
@@ -95,7 +94,7 @@ LRESULT CALLBACK LogObserver::WindowProc(HWND window, UINT message, WPARAM wPara
 
 void LogObserver::Receive(WPARAM wParam, const COPYDATASTRUCT* packet) {
     pl::CheckedLogRecord fields;
-    const bool isRecord = packet->dwData == pl::kLogRecordPacketKind && packet->cbData <= kMaxPacketBytes &&
+    const bool isRecord = packet->dwData == pl::wire::logger::PLCD_LOG_RECORD && packet->cbData <= kMaxPacketBytes &&
                           pl::ReadCheckedLogRecord(packet->lpData, packet->cbData, fields);
     Lock hold(lock_);
     if (!isRecord) {
@@ -108,8 +107,8 @@ void LogObserver::Receive(WPARAM wParam, const COPYDATASTRUCT* packet) {
     record.category = fields.category;
     record.processId = fields.processId;
     record.threadId = fields.threadId;
-    record.time = ToWide(fields.timeText);
-    record.message = ToWide(fields.message);
+    record.time = pl::ToWide(fields.timeText);
+    record.message = pl::ToWide(fields.message);
     record.wParam = wParam;
     const BYTE* data = static_cast<const BYTE*>(packet->lpData);
     record.bytes.assign(data, data + packet->cbData);

@@ -11,8 +11,11 @@
 #include <cstdlib>
 
 #include "common/services/Log.h"
+#include "common/wire/WireProtocol.h"
 
 namespace {
+
+using pl::LogMessage;
 
 int Send(int argc, wchar_t** argv) {
     if (argc < 6) return 100;
@@ -34,10 +37,10 @@ int Hang(int argc, wchar_t** argv) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"PLLOGGER";
+    windowClass.lpszClassName = pl::wire::peer::kLoggerClass;
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"PLLOGGER", L"Hung viewer", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, pl::wire::peer::kLoggerClass, L"Hung viewer", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr) return 102;
     SetEvent(ready);
     WaitForSingleObject(quit, INFINITE);  // no message is taken while this waits

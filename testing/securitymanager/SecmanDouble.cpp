@@ -7,6 +7,10 @@
 
 #include "common/services/Log.h"
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
     return TRUE;

@@ -18,6 +18,10 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 void Record(const wchar_t* format, int value = 0) {
     wchar_t text[128];
     wsprintfW(text, format, value);

@@ -1,9 +1,12 @@
 #include "testing/statobserver/StatObserver.h"
 
+#include "common/wire/WireProtocol.h"
+
 namespace {
 
-const wchar_t kClassName[] = L"PLStatisticsManager";
-const ULONG_PTR kStatisticRecordKind = 0x1234;
+using pl::ScopedLock;
+
+const wchar_t* const kClassName = pl::wire::peer::kStatisticsManagerClass;
 
 }  // namespace
 
@@ -49,7 +52,7 @@ bool StatObserver::ObserverWindow::ProcessWindowMessage(HWND window, UINT messag
 }
 
 LRESULT StatObserver::OnCopyData(const COPYDATASTRUCT* packet) {
-    if (packet == nullptr || packet->dwData != kStatisticRecordKind) return 0;
+    if (packet == nullptr || packet->dwData != pl::wire::statistics::PLCD_STATISTIC) return 0;
     if (holding_) WaitForSingleObject(released_, holdLimitMs_);
     std::string bytes;
     if (packet->lpData != nullptr) bytes.assign(static_cast<const char*>(packet->lpData), packet->cbData);

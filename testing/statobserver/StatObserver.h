@@ -51,7 +51,7 @@ private:
     static DWORD WINAPI ThreadMain(void* self);
     LRESULT OnCopyData(const COPYDATASTRUCT* packet);
 
-    mutable CriticalSection lock_;
+    mutable pl::CriticalSection lock_;
     std::vector<std::string> packets_;
     HANDLE arrived_ = nullptr;   // manual-reset, set at every arrival
     HANDLE ready_ = nullptr;

@@ -21,6 +21,10 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogMessage;
+using pl::LogUnknown;
+
 using namespace pl::wire;
 
 const UINT_PTR kLifetimeTimer = 1;

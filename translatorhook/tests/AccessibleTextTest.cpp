@@ -17,6 +17,10 @@
 
 namespace {
 
+using pl::AccessibleSearchLimits;
+using pl::FindTextElement;
+using pl::GetTextAtPoint;
+
 const wchar_t kPanelClass[] = L"PLTestAccessiblePanel";
 
 void ServeMessages() {

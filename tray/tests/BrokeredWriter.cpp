@@ -10,6 +10,11 @@
 #include "common/services/Registry.h"
 
 namespace {
+
+using pl::SetProtectedModeProbe;
+using pl::StoreRegistryDword;
+using pl::StoreRegistryString;
+using pl::kProductKey;
 bool InProtectedMode() { return true; }
 }  // namespace
 

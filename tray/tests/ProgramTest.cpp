@@ -22,6 +22,14 @@
 
 namespace {
 
+using pl::ReadRegistryDword;
+using pl::ReadRegistryString;
+using pl::StoreRegistryString;
+using pl::kDebugKey;
+using pl::kProductKey;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+
 using namespace traytest;
 using namespace pl::wire;
 

@@ -4,6 +4,9 @@
 #include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
 
+using pl::kDebugKey;
+using pl::kProductKey;
+
 namespace traytest {
 
 std::string Narrow(const std::wstring& text) {

@@ -34,6 +34,14 @@
 
 namespace {
 
+using pl::DeleteRegistryValue;
+using pl::ReadRegistryString;
+using pl::StoreRegistryDword;
+using pl::StoreRegistryString;
+using pl::kProductKey;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+
 using namespace pl::wire;
 using traytest::NotifyIconCall;
 using traytest::NotifyIconRecorder;

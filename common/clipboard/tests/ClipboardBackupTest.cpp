@@ -11,6 +11,10 @@
 
 namespace {
 
+using pl::ClearClipboard;
+using pl::ClipboardBackup;
+using pl::SetClipboardText;
+
 const SIZE_T kMegabyte = 1024 * 1024;
 
 bool Contains(const std::vector<UINT>& formats, UINT format) {

@@ -12,6 +12,14 @@
 
 namespace {
 
+using pl::ClipboardBackup;
+using pl::LogDebug;
+using pl::LogError;
+using pl::LogHook;
+using pl::ReadClipboardText;
+using pl::ReadTextBlock;
+using pl::SetClipboardText;
+
 const SIZE_T kMegabyte = 1024 * 1024;
 
 std::vector<LogLine> LinesStartingWith(const LogCollector& log, const std::wstring& prefix) {

@@ -15,6 +15,10 @@
 
 namespace {
 
+using pl::CriticalSection;
+using pl::ScopedLock;
+using pl::ThreadHookRegistry;
+
 struct HandlerCall {
     int tag;
     UINT virtualKey;

@@ -2,6 +2,8 @@
 
 namespace {
 
+using pl::ScopedLock;
+
 const wchar_t kWindowClass[] = L"PlHookTestWindow";
 const UINT kRunTaskMessage = WM_APP + 1;
 

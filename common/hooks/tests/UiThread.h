@@ -53,7 +53,7 @@ private:
     HWND window_ = nullptr;
     HANDLE ready_ = nullptr;
     HANDLE changed_ = nullptr;  // set whenever a record is added
-    CriticalSection lock_;
+    pl::CriticalSection lock_;
     std::vector<KeyMessage> keys_;
     bool mouseMoved_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "common/http/tests/HttpClientTestSupport.h"
 
+using pl::HttpRequestResult;
+
 namespace httptest {
 
 const wchar_t kInternetSettings[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";

@@ -37,12 +37,12 @@ extern const wchar_t kInternetSettings[];
 
 struct CallbackRecorder {
     int doneCalls = 0;
-    HttpRequestResult result = HttpResultOk;
+    pl::HttpRequestResult result = pl::HttpResultOk;
     DWORD doneThread = 0;
     std::vector<std::pair<DWORD, DWORD>> progress;  // bytes so far, total
     DWORD progressThread = 0;
 
-    static void Done(void* context, HttpRequestResult result);
+    static void Done(void* context, pl::HttpRequestResult result);
     static void Progress(void* context, DWORD bytesSoFar, DWORD total);
 };
 

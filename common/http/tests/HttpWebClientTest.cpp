@@ -15,6 +15,20 @@
 
 namespace {
 
+using pl::CHttpWebClient;
+using pl::HttpRequestResult;
+using pl::HttpResultAborted;
+using pl::HttpResultBadAddress;
+using pl::HttpResultBadStatus;
+using pl::HttpResultFileNotCreated;
+using pl::HttpResultOk;
+using pl::HttpResultSendFailed;
+using pl::HttpResultTimedOut;
+using pl::kDebugKey;
+using pl::kProductKey;
+using pl::SetInternetGetConnectedStateForTesting;
+using pl::WM_HTTPCLIENT_DONE;
+
 using httptest::CallbackRecorder;
 using httptest::PumpPending;
 using httptest::PumpUntil;

@@ -8,13 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "common/http/AnsiText.h"
 #include "common/http/HttpWebClient.h"
 #include "common/http/tests/HttpClientTestSupport.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "testing/httpserver/HttpStandInServer.h"
 
 namespace {
+
+using pl::CHttpWebClient;
+using pl::HttpResultOk;
+using pl::kDebugKey;
+using pl::kProductKey;
 
 using pltest::HttpScriptedAnswer;
 
@@ -25,7 +30,7 @@ TEST(HttpResponseText, MultiByteCharacterAcrossReadsComesOutWhole) {
     const std::string filler(10239, 'a');
     const std::string body = filler + "\x93\xFA\x96\x7B\x8C\xEA" + "z";
     const std::wstring expected = std::wstring(filler.begin(), filler.end()) + L"\u65E5\u672C\u8A9E" + L"z";
-    ASSERT_EQ(NarrowToWide(body), expected);
+    ASSERT_EQ(pl::NarrowToWide(body), expected);
 
     const struct {
         bool kit;

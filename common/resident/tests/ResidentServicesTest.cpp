@@ -25,6 +25,13 @@
 
 namespace {
 
+using pl::DeleteRegistryValue;
+using pl::GetModuleFolder;
+using pl::GetUserDataFolder;
+using pl::StoreRegistryDword;
+using pl::StoreRegistryString;
+using pl::kProductKey;
+
 using namespace residenttest;
 
 // ---------------------------------------------------------------------------------------------------

@@ -4,6 +4,10 @@
 
 #include "common/services/Registry.h"
 
+using pl::ReadRegistryDword;
+using pl::ReadRegistryString;
+using pl::kProductKey;
+
 namespace residenttest {
 
 std::string Narrow(const std::wstring& text) {

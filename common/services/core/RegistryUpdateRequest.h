@@ -1,5 +1,5 @@
 #pragma once
-// The payload of the brokered registry write (WM_COPYDATA, dwData 0x5678, wParam 0) that a process in the
+// The payload of the brokered registry write (WM_COPYDATA PLCD_REGISTRY_WRITE, wParam 0) that a process in the
 // browser's protected mode sends to the resident program instead of writing the value itself:
 //   the kind "D" or "S" with its NUL unit, the value name with its NUL unit, then either the 32-bit value
 //   (little-endian) or the value text with its NUL unit.
@@ -10,8 +10,6 @@
 #include <vector>
 
 namespace pl {
-
-const uint32_t kRegistryWritePacketKind = 0x5678;
 
 enum class RegistryValueKind { Dword, String };
 

@@ -6,6 +6,14 @@
 
 namespace {
 
+using pl::ElapsedMilliseconds;
+using pl::GetCurrentModule;
+using pl::GetModuleFilePath;
+using pl::GetModuleFolder;
+using pl::GetProductName;
+using pl::GetTickMilliseconds;
+using pl::MillisecondsSince;
+
 DWORD ExpectedTickNow() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);

@@ -10,6 +10,18 @@
 
 namespace {
 
+using pl::FindHtmlFolder;
+using pl::FindHtmlFolderBeside;
+using pl::GetLocalAppDataLowFolder;
+using pl::GetUserDataFolder;
+using pl::IsFolderUpToDate;
+using pl::IsIEProtectedMode;
+using pl::ProtectedModeProbe;
+using pl::QueryIEProtectedMode;
+using pl::SetProtectedModeProbe;
+using pl::SetShellFileOperationForTesting;
+using pl::ShellFileOperation;
+
 using testsupport::DirectoryExists;
 using testsupport::FileExists;
 using testsupport::ScopedProtectedMode;

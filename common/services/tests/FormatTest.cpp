@@ -8,6 +8,9 @@
 
 namespace {
 
+using pl::FormatWide;
+using pl::FormatWideString;
+
 TEST(FormatWide, MicrosoftWideConventions) {
     struct Case {
         const char* name;

@@ -7,6 +7,12 @@
 
 namespace {
 
+using pl::CIniFileSection;
+using pl::CIniSettings;
+using pl::CStorageProperty;
+using pl::kDefaultApplicationServer;
+using pl::kDefaultUserSelectionsReportUrl;
+
 using testsupport::ScratchFolder;
 using testsupport::WriteTextFile;
 

@@ -10,6 +10,17 @@
 
 namespace {
 
+using pl::LogDebug;
+using pl::LogDocument;
+using pl::LogError;
+using pl::LogGui;
+using pl::LogHook;
+using pl::LogInfo;
+using pl::LogLogic;
+using pl::LogMessage;
+using pl::LogTray;
+using pl::LogWarning;
+
 using testsupport::ChildProcess;
 
 const DWORD kWaitMs = 10000;

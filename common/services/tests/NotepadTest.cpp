@@ -12,6 +12,11 @@
 
 namespace {
 
+using pl::NotepadLauncher;
+using pl::OpenTextInNotepad;
+using pl::PutTextIntoAccessibleTree;
+using pl::SetNotepadLauncherForTesting;
+
 using testsupport::ChildProcess;
 
 const DWORD kWaitMs = 15000;

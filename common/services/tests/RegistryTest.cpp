@@ -11,6 +11,32 @@
 
 namespace {
 
+using pl::CreateRegistryKey;
+using pl::CreateRegistrySubKey;
+using pl::DeleteRegistryValue;
+using pl::EnumRegistryDwordValues;
+using pl::IsSingletonEditorEnabled;
+using pl::kProductKey;
+using pl::kProfilesKey;
+using pl::kUserIdValue;
+using pl::LoadProfilesFromRegistry;
+using pl::OpenRegistryKey;
+using pl::ReadDistId;
+using pl::ReadIEProxyServer;
+using pl::ReadInstalledVersion;
+using pl::ReadProductFlag;
+using pl::ReadProxyServer;
+using pl::ReadProxyServerSetting;
+using pl::ReadRegistryDword;
+using pl::ReadRegistryString;
+using pl::ReadShortcutKeyCode;
+using pl::ReadUserId;
+using pl::SendRegistryUpdateRequest;
+using pl::StoreProxyEnabled;
+using pl::StoreProxyServer;
+using pl::StoreRegistryDword;
+using pl::StoreRegistryString;
+
 using testsupport::RegistryKeySnapshot;
 using testsupport::ScopedProtectedMode;
 using testsupport::WindowThread;
@@ -323,11 +349,11 @@ TEST_F(ProfilesTest, ProfilesAreTheDwordValuesInOrderUpToAnUnreadableName) {
     ASSERT_TRUE(profiles_.PutDword(L"Casual", 0xFFFFFFFFu));
     ASSERT_TRUE(profiles_.PutDword(L"L" + std::wstring(199, L'o'), 9));
     ASSERT_TRUE(profiles_.PutDword(L"Unreached", 4));
-    const std::vector<ServerProfile> profiles = LoadProfilesFromRegistry();
+    const std::vector<pl::ServerProfile> profiles = LoadProfilesFromRegistry();
     ASSERT_EQ(profiles.size(), 2u);
-    EXPECT_EQ(profiles[0].name, L"Business");
+    EXPECT_EQ(profiles[0].name, u"Business");
     EXPECT_EQ(profiles[0].number, 3);
-    EXPECT_EQ(profiles[1].name, L"Casual");
+    EXPECT_EQ(profiles[1].name, u"Casual");
     EXPECT_EQ(profiles[1].number, -1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+using pl::SetProtectedModeProbe;
+
 namespace testsupport {
 
 std::wstring TestProgramFolder() {

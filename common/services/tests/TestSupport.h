@@ -110,7 +110,7 @@ public:
     ScopedProtectedMode& operator=(const ScopedProtectedMode&) = delete;
 
 private:
-    ProtectedModeProbe previous_;
+    pl::ProtectedModeProbe previous_;
 };
 
 // Every value of a registry key, restored exactly at the end; a key that did not exist is removed again

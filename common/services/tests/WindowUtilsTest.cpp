@@ -9,6 +9,19 @@
 
 namespace {
 
+using pl::ActivateWindow;
+using pl::ActivateWindowByTitle;
+using pl::AttachThreadInputFn;
+using pl::FindResidentWindow;
+using pl::GetHtmlDocumentFromWindow;
+using pl::GetProcessRootParent;
+using pl::GetWindowClassName;
+using pl::GetWorkAreaCenter;
+using pl::kProductKey;
+using pl::PumpMessages;
+using pl::SetAttachThreadInputForTesting;
+using pl::ShowJScriptErrorBox;
+
 using testsupport::ChildProcess;
 using testsupport::RegistryKeySnapshot;
 using testsupport::WindowThread;

@@ -1,7 +1,7 @@
 #include "common/statistics/core/StatFileRules.h"
 
-
 #include "common/core/LogRecord.h"
+#include "common/core/TextConversion.h"
 
 namespace pl {
 namespace {
@@ -9,40 +9,6 @@ namespace {
 bool IsFormSafe(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'*' ||
            c == u'-' || c == u'.' || c == u'_';
-}
-
-void AppendUtf8(std::string& out, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-// UTF-8 of the text; a lone surrogate becomes U+FFFD.
-std::string ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
 }
 
 }  // namespace
@@ -76,7 +42,7 @@ std::u16string BuildStatUploadBodyText(const std::u16string& fileText) {
 std::u16string FormUrlEncode(const std::u16string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::u16string out;
-    for (unsigned char byte : ToUtf8(text)) {
+    for (unsigned char byte : Utf16ToUtf8(text)) {
         if (byte < 0x80 && IsFormSafe(byte)) {
             out += static_cast<char16_t>(byte);
         } else if (byte == ' ') {

@@ -9,6 +9,10 @@
 
 namespace {
 
+using pl::AddStatistic;
+using pl::AddStatisticF;
+using pl::kStatisticSendTimeoutMs;
+
 ULONGLONG SecondsOf(const SYSTEMTIME& time) {
     FILETIME file;
     SystemTimeToFileTime(&time, &file);

@@ -11,6 +11,14 @@
 
 namespace {
 
+using pl::AddStatistic;
+using pl::LogError;
+using pl::LogInfo;
+using pl::LogWarning;
+using pl::PZStatisticsManager;
+using pl::StatisticsEnvironment;
+using pl::StatisticsUploader;
+
 std::string Lines(const std::vector<std::string>& records) {
     std::string out;
     for (const std::string& r : records) out += r + '\n';

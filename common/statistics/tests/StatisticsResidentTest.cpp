@@ -11,6 +11,17 @@
 
 namespace {
 
+using pl::CreateDefaultStatisticsEnvironment;
+using pl::GetUserDataFolder;
+using pl::kDebugKey;
+using pl::kDefaultStatisticsServer;
+using pl::kDefaultStatisticsUploadTimeoutMs;
+using pl::kProductKey;
+using pl::kStatisticsServerValue;
+using pl::kUserIdValue;
+using pl::PZStatisticsManager;
+using pl::StatisticsUploadSettings;
+
 using pltest::HttpScriptedAnswer;
 using pltest::HttpStandInServer;
 
@@ -32,6 +43,9 @@ private:
 };
 
 TEST(StatisticsSettings, ServerAddressAndInstallationValuesComeFromTheProductKeys) {
+    // The engine's tests leave their "settings.ini" in the folder all test programs share; this test needs
+    // the program's folder without one.
+    FileSetAside settingsFile(pl::GetModuleFolder(nullptr) + L"settings.ini");
     ScopedRegistryValue userId(HKEY_CURRENT_USER, kProductKey, kUserIdValue, std::wstring(L"{ID 7}"));
     // A value of the product key can be written for a page in the browser's protected mode: it never
     // chooses the server.

@@ -5,6 +5,8 @@
 
 #include "common/statistics/StatisticsClient.h"
 
+using pl::AddStatistic;
+
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 2;
     const long count = wcstol(argv[1], nullptr, 10);

@@ -5,6 +5,8 @@
 
 namespace {
 
+using pl::LogStatistics;
+
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);

@@ -26,14 +26,14 @@ private:
 
 struct TestEnvironmentState {
     std::wstring folder;
-    StatisticsUploadSettings settings;
+    pl::StatisticsUploadSettings settings;
 };
 
-class TestEnvironment : public StatisticsEnvironment {
+class TestEnvironment : public pl::StatisticsEnvironment {
 public:
     explicit TestEnvironment(std::shared_ptr<TestEnvironmentState> state) : state_(std::move(state)) {}
     std::wstring DataFolder() override { return state_->folder; }
-    StatisticsUploadSettings UploadSettings() override { return state_->settings; }
+    pl::StatisticsUploadSettings UploadSettings() override { return state_->settings; }
 
 private:
     std::shared_ptr<TestEnvironmentState> state_;
@@ -45,12 +45,12 @@ struct FakeUploadState {
     std::wstring url;
     std::string body;
     int timeoutMs = 0;
-    StatisticsUploader::DoneCallback done;
+    pl::StatisticsUploader::DoneCallback done;
     bool uploaderAlive = true;
 };
 
 // Records each post; the test completes it by calling done.
-class FakeUploader : public StatisticsUploader {
+class FakeUploader : public pl::StatisticsUploader {
 public:
     explicit FakeUploader(std::shared_ptr<FakeUploadState> state) : state_(std::move(state)) {}
     ~FakeUploader() override {
@@ -64,14 +64,14 @@ private:
 };
 
 // Passes each post to a real uploader and counts the completions that come back.
-class CountingUploader : public StatisticsUploader {
+class CountingUploader : public pl::StatisticsUploader {
 public:
-    CountingUploader(std::unique_ptr<StatisticsUploader> inner, std::shared_ptr<int> completions)
+    CountingUploader(std::unique_ptr<pl::StatisticsUploader> inner, std::shared_ptr<int> completions)
         : inner_(std::move(inner)), completions_(std::move(completions)) {}
     bool PostForm(const std::wstring& url, const std::string& body, int timeoutMs, DoneCallback done) override;
 
 private:
-    std::unique_ptr<StatisticsUploader> inner_;
+    std::unique_ptr<pl::StatisticsUploader> inner_;
     std::shared_ptr<int> completions_;
 };
 

@@ -10,6 +10,12 @@
 
 namespace {
 
+using pl::CreateHttpStatisticsUploader;
+using pl::LogError;
+using pl::PZStatisticsManager;
+using pl::StatisticsEnvironment;
+using pl::StatisticsUploader;
+
 using pltest::HttpRecordedRequest;
 using pltest::HttpScriptedAnswer;
 using pltest::HttpStandInServer;

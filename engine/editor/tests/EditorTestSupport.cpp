@@ -188,12 +188,13 @@ void PumpPending() {
 
 ProductDword::ProductDword(const wchar_t* name, DWORD value) : name_(name) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
         RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
         RegCloseKey(key);
     }
 }
 
-ProductDword::~ProductDword() { ::DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, name_.c_str()); }
+ProductDword::~ProductDword() { pl::DeleteRegistryValue(HKEY_CURRENT_USER, pl::kProductKey, name_.c_str()); }
 
 }  // namespace pltest

@@ -201,7 +201,7 @@ protected:
         DestroyWindow(parent_);
         DeleteFileW(SettingsPath().c_str());
         DeleteRegistryTree(HKEY_CURRENT_USER, kProfilesKey);
-        ::DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, kUserIdValue);
+        DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, kUserIdValue);
     }
 
     bool Called(const std::wstring& name) { return CountCalls(name) > 0; }

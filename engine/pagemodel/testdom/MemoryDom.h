@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/TextCodec.h"  // Utf8ToUtf16, Utf16ToUtf8 for the tests
+#include "common/core/TextConversion.h"  // Utf8ToUtf16, Utf16ToUtf8 for the tests
 #include "engine/pagemodel/PageDom.h"
 
 namespace pl {
@@ -83,6 +83,5 @@ public:
 private:
     std::shared_ptr<MemoryNode> body_;
 };
-
 
 }  // namespace pl

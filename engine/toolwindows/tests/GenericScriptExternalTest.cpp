@@ -10,6 +10,7 @@
 #include "common/html/PersistWindowPosition.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/win/WideText.h"
 #include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/toolwindows/GenericHtmlWindow.h"
@@ -190,7 +191,7 @@ TEST_F(GenericScriptExternalTest, ProfilesComeFromTheRegistryInItsOrder) {
     }
     RegCloseKey(key);
     std::wstring expected = L"[";
-    for (const ServerProfile& profile : LoadProfilesFromRegistry()) expected += (expected.size() > 1 ? L"|" : L"") + profile.name;
+    for (const ServerProfile& profile : LoadProfilesFromRegistry()) expected += (expected.size() > 1 ? L"|" : L"") + ToWide(profile.name);
     expected += L"]";
     EXPECT_EQ(2u, LoadProfilesFromRegistry().size());
     EXPECT_EQ(expected, Page(L"Items(external.AvailableProfiles())"));

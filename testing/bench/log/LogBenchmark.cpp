@@ -8,9 +8,14 @@
 #include <cstdlib>
 
 #include "common/services/Log.h"
+#include "common/wire/WireProtocol.h"
 #include "testing/logobserver/LogObserver.h"
 
 namespace {
+
+using pl::LogInfo;
+using pl::LogLogic;
+using pl::LogMessage;
 
 double MeasureNanosecondsPerCall(int calls) {
     LARGE_INTEGER frequency, start, end;
@@ -28,7 +33,7 @@ double MeasureLookupNanoseconds(int calls) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    for (int i = 0; i < calls; ++i) FindWindowW(L"PLLOGGER", nullptr);
+    for (int i = 0; i < calls; ++i) FindWindowW(pl::wire::peer::kLoggerClass, nullptr);
     QueryPerformanceCounter(&end);
     return 1e9 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / calls;
 }
@@ -37,7 +42,7 @@ double MeasureLookupNanoseconds(int calls) {
 
 int wmain(int argc, wchar_t** argv) {
     const int calls = argc > 1 ? _wtoi(argv[1]) : 200000;
-    if (FindWindowW(L"PLLOGGER", nullptr) != nullptr) {
+    if (FindWindowW(pl::wire::peer::kLoggerClass, nullptr) != nullptr) {
         std::printf("a log viewer is running: the no-viewer figure would be wrong\n");
         return 1;
     }

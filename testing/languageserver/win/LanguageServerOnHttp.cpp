@@ -1,5 +1,7 @@
 #include "testing/languageserver/win/LanguageServerOnHttp.h"
 
+using pl::ScopedLock;
+
 namespace pltest {
 
 LanguageServerOnHttp::LanguageServerOnHttp() : recorded_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {

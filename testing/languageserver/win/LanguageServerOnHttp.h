@@ -43,7 +43,7 @@ private:
     HttpScriptedAnswer Answer(const HttpRecordedRequest& request);
     bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) const;
 
-    mutable CriticalSection lock_;
+    mutable pl::CriticalSection lock_;
     StandInLanguageServer server_;
     HANDLE recorded_ = nullptr;  // set each time the language server has read a request
     HttpStandInServer http_;

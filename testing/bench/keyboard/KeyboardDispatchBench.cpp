@@ -16,6 +16,9 @@
 
 namespace {
 
+using pl::RunKeyboardHandlersOfCurrentThread;
+using pl::ThreadHookRegistry;
+
 bool CountingHandler(void* userData, UINT, bool) {
     ++*static_cast<long*>(userData);
     return false;
