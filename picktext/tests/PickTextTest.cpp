@@ -260,8 +260,9 @@ TEST_F(PickTextTest, WordInAControlOfAnotherProcess) {
                                  L"\"" + title + L"\" " + mode + L" \"heron stood in the reeds\""));
         const HWND frame = pltest::WaitForProcessWindow(target.Id(), L"PLTargetWindow", title.c_str(), 10000);
         ASSERT_NE(nullptr, frame);
-        const HWND control = GetWindow(frame, GW_CHILD);
-        ASSERT_NE(nullptr, control);
+        // The frame comes first, its control right after it.
+        HWND control = nullptr;
+        ASSERT_TRUE(pltest::PumpUntil([&] { return (control = GetWindow(frame, GW_CHILD)) != nullptr; }, 5000));
         // The first word sits at the control's top-left corner, in either kind of control.
         RECT rect = {};
         GetClientRect(control, &rect);
