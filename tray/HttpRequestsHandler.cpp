@@ -11,6 +11,7 @@
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
 #include "common/win/WideText.h"
+#include "common/wire/WireProtocol.h"
 #include "engine/ServerRequestClient.h"
 #include "engine/core/SideRequests.h"
 #include "tray/core/PeriodicRequests.h"
@@ -101,6 +102,11 @@ HttpRequestsHandler::Servers HttpRequestsHandler::ConfiguredServers() {
 HttpRequestsHandler::HttpRequestsHandler(const Servers& servers, std::unique_ptr<ProfileQuery> profiles)
     : profiles_(profiles ? std::move(profiles) : std::unique_ptr<ProfileQuery>(new SettingsProfileQuery)),
       servers_(servers) {
+    if (!FindWindowW(wire::peer::kStatisticsManagerClass, nullptr)) {
+        statistics_.reset(new PZStatisticsManager);
+    } else {
+        LogMessage(LogWarning, LogTray, L"A statistics window exists already: its records are not collected here");
+    }
     RegisterWindowClass(kWindowClass);
     Create(kWindowClass, L"", WS_POPUP);
 }
@@ -136,7 +142,7 @@ void HttpRequestsHandler::OnInstallReportDone(void* self, HttpRequestResult resu
 // Statistics, profiles
 
 void HttpRequestsHandler::UploadStatisticsIfOnline() {
-    if (!stopped_ && CHttpWebClient::IsInternetConnected()) statistics_.Upload();
+    if (!stopped_ && statistics_ && CHttpWebClient::IsInternetConnected()) statistics_->Upload();
 }
 
 void HttpRequestsHandler::QueryProfiles() {
@@ -282,7 +288,7 @@ void HttpRequestsHandler::Stop() {
     notifierClient_.Abort(false, CHttpWebClient::kAbortWaitMs);
     promotionClient_.Abort(false, CHttpWebClient::kAbortWaitMs);
     profiles_->Abort();
-    statistics_.Flush();
+    if (statistics_) statistics_->Flush();
 }
 
 }  // namespace pl

@@ -68,7 +68,9 @@ public:
     // after it, so nothing it would open (a promotion window, an engine) is made during shutdown.
     void Stop();
 
-    PZStatisticsManager& Statistics() { return statistics_; }
+    // The session's collector of statistics; null when another one was already there (a second would
+    // split the records between two files).
+    PZStatisticsManager* Statistics() { return statistics_.get(); }
 
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -80,7 +82,7 @@ private:
     static void OnProfilesDone(bool success, char16_t letter, void* self);
     void OpenPromotion(const std::wstring& url, int width, int height);
 
-    PZStatisticsManager statistics_;
+    std::unique_ptr<PZStatisticsManager> statistics_;
     CHttpWebClient installReportClient_;
     CHttpWebClient notifierClient_;
     CHttpWebClient promotionClient_;

@@ -135,9 +135,7 @@ bool PLManager::Start() {
     DWORD translator = 0;
     ReadRegistryDword(HKEY_LOCAL_MACHINE, kProductKey, L"IsBundledTranslator", translator);
     translatorMode_ = translator != 0;
-    if (translatorMode_) {
-        LogMessage(LogWarning, LogTray, L"IsBundledTranslator is set, but this build has no dictionary-mode window");
-    }
+    if (translatorMode_) OpenDictModeWindow();
 
     SetDictionaryShortcut(dictionaryShortcut_);
     LoadCaptureComponent(true);
@@ -149,13 +147,48 @@ bool PLManager::Start() {
     if (!outlook64) RegisterOutlookSecurityManager();
     if (wow64) StartTray64(outlook64);
 
-    // The periodic server requests (install report, statistics upload, profiles, promotion) start here
-    // once the component that owns them is part of the program.
+    StartPeriodicRequests();
 
     proxyEnabled_ = ReadProductFlag(L"ProxyEnable", false);
     AddStatistic(proxyEnabled_ ? L"Proxy:Yes" : L"Proxy:No");
     LogMessage(LogDebug, LogTray, L"Start-up: the manager is started (first use %d)", firstUse_ ? 1 : 0);
     return true;
+}
+
+void PLManager::OpenDictModeWindow() {
+    dictModeWindow_.reset(new DictModeHtmlWindow);
+    dictModeWindow_->SetMinimumSize(520, 330);
+    dictModeWindow_->SetPersistenceKey(L"DictionaryDlg");
+    RECT rect = {50, 100, 635, 435};
+    dictModeWindow_->SetDefaultRect(rect);
+    dictModeWindow_->LoadWindowRect(rect);
+    const HRESULT hr = dictModeWindow_->Open(0, 0, L"Penlark Dictionary", rect, L"dictClientDic", L"index.html", true,
+                                             nullptr);
+    LogMessage(LogDebug, LogTray, L"Start-up: the dictionary-mode window (hr=%#x)", hr);
+}
+
+void PLManager::StartPeriodicRequests() {
+    if (!httpRequests_) httpRequests_.reset(new HttpRequestsHandler(HttpRequestsHandler::ConfiguredServers()));
+    httpRequests_->SendInstallReport();
+    httpRequests_->UploadStatisticsIfOnline();
+    httpRequests_->QueryProfiles();
+    httpRequests_->RequestPromotion(
+        [this](const std::wstring& url, int width, int height) { OpenPromotionWindow(url, width, height); });
+    httpRequests_->StartTimers();
+}
+
+void PLManager::OpenPromotionWindow(const std::wstring& url, int width, int height) {
+    // A completion during the shutdown makes no engine again.
+    if (shuttingDown_) return;
+    AddStatistic(L"BrowserPromotion");
+    if (!engine_) {
+        const ComPtr<IUnknown> object = CreateComObject(CLSID_Enrichment, nullptr, nullptr);
+        if (object) object.As(engine_);
+        if (!engine_) return;
+    }
+    Bstr address(url);
+    const HRESULT hr = engine_->OpenPromotionWindow(address.Get(), width, height);
+    if (FAILED(hr)) LogMessage(LogError, LogTray, L"The engine did not open the promotion window (hr=%#x)", hr);
 }
 
 void PLManager::PreloadHiddenEditor() {
@@ -215,6 +248,11 @@ bool PLManager::LoadCaptureComponent(bool load) { return load ? capture_.Load() 
 // Shutdown
 
 bool PLManager::Shutdown() {
+    shuttingDown_ = true;
+    if (dictModeWindow_) {
+        dictModeWindow_->Close();
+        dictModeWindow_.reset();
+    }
     if (engine_) {
         engine_->Reset();
         engine_.Reset();
@@ -232,6 +270,8 @@ void PLManager::Uninit() {
         return;
     }
     AddStatistic(L"texit");
+    // The server requests end first: nothing they complete may open a window during the shutdown.
+    if (httpRequests_) httpRequests_->Stop();
     Shutdown();
     engine_.Reset();
     dictionaryShortcut_ = false;

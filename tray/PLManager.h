@@ -16,8 +16,10 @@
 #include "common/framework/Window.h"
 #include "common/proxy/PLEngineServerProxy.h"
 #include "tray/ComponentObjects.h"
+#include "tray/DictModeHtmlWindow.h"
 #include "tray/HookLibraries.h"
 #include "tray/HotkeyRequests.h"
+#include "tray/HttpRequestsHandler.h"
 #include "tray/Tray64Companion.h"
 #include "tray/TrayEditorClient.h"
 
@@ -84,6 +86,10 @@ private:
     bool RegisterHotkey();
     void AdmitCrossProcessMessages();
     void PreloadHiddenEditor();
+    void OpenDictModeWindow();
+    void StartPeriodicRequests();
+    // The promotion the server offers: in a window of the engine, which is made when there is none.
+    void OpenPromotionWindow(const std::wstring& url, int width, int height);
     bool OnCopyData(HWND sender, const COPYDATASTRUCT* packet, LRESULT& result);
     void OnSettingsChanged();
     void ForwardToTray(UINT message, WPARAM wParam, LPARAM lParam);
@@ -92,6 +98,10 @@ private:
     std::unique_ptr<TrayEditorClient> editorClient_;
     PLEngineServerProxy serverProxy_;
     ComPtr<IEnrichment> engine_;
+    // The periodic server requests, from Start to Uninit; the dictionary-mode window in translator mode.
+    std::unique_ptr<HttpRequestsHandler> httpRequests_;
+    std::unique_ptr<DictModeHtmlWindow> dictModeWindow_;
+    bool shuttingDown_ = false;
     CaptureComponent capture_;
     bool initialised_ = false;
     bool started_ = false;

@@ -636,7 +636,10 @@ TEST_F(ProgramTest, TheIconAnimatesInTheNotificationAreaWhileARealRequestRuns) {
     EXPECT_GE(frames.size(), 4u) << "the icon did not change its picture while the request ran";
     // The answer comes: the idle picture returns.
     EXPECT_TRUE(pltest::PumpUntil([&] { return NotificationAreaPixels() == idle; }, 15000));
-    EXPECT_EQ(1u, server.Requests().size());
+    // One check ('v'); the program's own profile query of its start goes to the same server.
+    size_t checks = 0;
+    for (const pl::ServerRequest& request : server.Requests()) checks += request.letter == u'v';
+    EXPECT_EQ(1u, checks);
     engine->Reset();
     engine.Reset();
     EXPECT_EQ(1, program.CloseAndWait());
