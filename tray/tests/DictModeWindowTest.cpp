@@ -84,6 +84,7 @@ protected:
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         browsers_.SetCreateResult(S_OK);
+        CreateRegistryKey(HKEY_CURRENT_USER, kProductKey);  // another test may have removed it
         DeleteRegistryTree(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark\\DictionaryDlg");
         window.SetHtmlFolder(folder_);
         window.SetPersistenceKey(L"DictionaryDlg");
