@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,10 +105,28 @@ void Mouse(POINT point, DWORD flags) {
 // A click at the screen point, with the modifier held when one is given.
 void Click(POINT point, bool right, WORD modifier) {
     Mouse(point, 0);
-    if (modifier) Key(modifier, true);
+    if (modifier) {
+        Key(modifier, true);
+        // Held on the desktop before the button goes down.
+        pltest::PumpUntil([&] { return GetAsyncKeyState(modifier) < 0; }, 2000);
+    }
     Mouse(point, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Mouse(point, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
     if (modifier) Key(modifier, false);
+}
+
+// The shortcut's click, until reported is true. Wine takes the keyboard's state from the display again
+// when its desktop window gains the display's focus, which can drop a simulated modifier between its
+// press and the click; such a click is a plain one (a right one opens a context menu, which Escape
+// closes), and the shortcut is clicked again, at most three times.
+bool ShortcutClick(POINT point, bool right, WORD modifier, const std::function<bool()>& reported) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Click(point, right, modifier);
+        if (pltest::PumpUntil(reported, 3000)) return true;
+        Key(VK_ESCAPE, true);
+        Key(VK_ESCAPE, false);
+    }
+    return false;
 }
 
 class MouseHookTest : public ::testing::Test {
@@ -165,8 +184,7 @@ TEST_F(MouseHookTest, CtrlRightClickInAnotherApplicationIsReportedWithItsPointAn
     EXPECT_TRUE(install());  // again: still the one hook
     BringTargetToFront();
     const POINT heron = PointOf(10);
-    Click(heron, true, VK_CONTROL);
-    ASSERT_TRUE(pltest::PumpUntil([&] { return !manager.points.empty(); }, 10000));
+    ASSERT_TRUE(ShortcutClick(heron, true, VK_CONTROL, [&] { return !manager.points.empty(); }));
     ASSERT_EQ(1u, manager.points.size());
     EXPECT_EQ(static_cast<uint32_t>(heron.x), manager.points[0].x);
     EXPECT_EQ(static_cast<uint32_t>(heron.y), manager.points[0].y);
@@ -195,8 +213,7 @@ TEST_F(MouseHookTest, TheShortcutsClickDoesNotReachTheApplicationAndOtherClicksD
     Click(PointOf(4), false, 0);
     ASSERT_TRUE(pltest::PumpUntil([&] { return CaretPosition() == 4; }, 5000)) << CaretPosition();
     // Shift and a left click: reported, and the caret stays where it was.
-    Click(PointOf(15), false, VK_SHIFT);
-    ASSERT_TRUE(pltest::PumpUntil([&] { return !manager.points.empty(); }, 10000));
+    ASSERT_TRUE(ShortcutClick(PointOf(15), false, VK_SHIFT, [&] { return !manager.points.empty(); }));
     // A click the application sees after it tells that the shortcut's own was never delivered.
     Click(PointOf(9), false, 0);
     ASSERT_TRUE(pltest::PumpUntil([&] { return CaretPosition() == 9; }, 5000)) << CaretPosition();
@@ -211,14 +228,13 @@ TEST_F(MouseHookTest, NothingIsReportedOnceTheHookIsRemoved) {
     ProductValue button(L"DictMouseButton", 1);  // Ctrl and a left click
     ASSERT_TRUE(install());
     BringTargetToFront();
-    Click(PointOf(10), false, VK_CONTROL);
-    ASSERT_TRUE(pltest::PumpUntil([&] { return manager.points.size() == 1; }, 10000));
-    EXPECT_EQ(0u, CaretPosition());
+    ASSERT_TRUE(ShortcutClick(PointOf(10), false, VK_CONTROL, [&] { return manager.points.size() == 1; }));
     ASSERT_TRUE(uninstall());
     EXPECT_TRUE(uninstall());  // nothing left to remove
     // The same click now reaches the application, and nothing more is reported.
+    SendMessageW(edit, EM_SETSEL, 0, 0);
     Click(PointOf(21), false, VK_CONTROL);
-    ASSERT_TRUE(pltest::PumpUntil([&] { return CaretPosition() != 6; }, 5000)) << CaretPosition();
+    ASSERT_TRUE(pltest::PumpUntil([&] { return CaretPosition() != 0; }, 5000)) << CaretPosition();
     EXPECT_EQ(1u, manager.points.size());
 }
 

@@ -1,15 +1,18 @@
 // The dictionary road across processes with real mouse input: PLEnrichment.exe with the real mouse
 // hook (PLMouseHook.dll) and word-capture component (PickTextX.dll) in its folder, a target program in
 // the foreground that plays the hook library's part for the copy (it answers the trigger key's kind 2
-// with its selection, as the hook library does), and a Ctrl+right click on a word of its edit control.
+// with its selection, as the hook library does), and a Ctrl+left click (the button set in the product
+// key) on a word of its edit control.
 // These click and type, so they run alone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/tests/ResidentProgram.h"
 
@@ -36,11 +39,14 @@ void Mouse(POINT point, DWORD flags) {
     SendInput(1, &input, sizeof(input));
 }
 
-void CtrlRightClick(POINT point) {
+// Ctrl and a left click (the tests set the left button: a right click whose Ctrl got lost would open a
+// context menu).
+void CtrlClick(POINT point) {
     Mouse(point, 0);
     Key(VK_CONTROL, true);
-    Mouse(point, MOUSEEVENTF_RIGHTDOWN);
-    Mouse(point, MOUSEEVENTF_RIGHTUP);
+    pltest::PumpUntil([] { return GetAsyncKeyState(VK_CONTROL) < 0; }, 2000);
+    Mouse(point, MOUSEEVENTF_LEFTDOWN);
+    Mouse(point, MOUSEEVENTF_LEFTUP);
     Key(VK_CONTROL, false);
 }
 
@@ -55,6 +61,7 @@ class DictionaryRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(observer_.IsRunning());
+        pl::StoreRegistryDword(HKEY_CURRENT_USER, pl::kProductKey, L"DictMouseButton", 1);  // Ctrl and left
         ASSERT_TRUE(program_.StartAndWaitUntilReady());
         // The hook is in once the manager has started; the program says so in its log.
         ASSERT_TRUE(WaitFor(L"Start-up: the manager is started"));
@@ -79,6 +86,21 @@ protected:
         EXPECT_EQ(1, program_.CloseAndWait());
     }
 
+    // Wine takes the keyboard's state from the display again when its desktop window gains the
+    // display's focus, which can drop the simulated Ctrl between its press and the click: the click is
+    // then a plain one, and the shortcut is clicked again, at most three times.
+    // prepare runs before each click (a plain click moves the caret away from a selection).
+    bool ShortcutClick(POINT point, const std::function<void()>& prepare = [] {}) {
+        const int before = CountOf(All(), L"Dictionary shortcut was pressed");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            prepare();
+            CtrlClick(point);
+            if (pltest::PumpUntil([&] { return CountOf(All(), L"Dictionary shortcut was pressed") > before; }, 4000)) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<std::wstring> All() const { return MessagesOf(observer_, 0); }
     bool WaitFor(const std::wstring& prefix, DWORD timeoutMs = 15000) {
         return pltest::PumpUntil([&] { return IndexOf(All(), prefix) >= 0; }, timeoutMs);
@@ -99,8 +121,8 @@ protected:
 };
 
 TEST_F(DictionaryRoadTest, TheWordUnderTheClickAndTheSelectionOpenTheDictionary) {
-    SendMessageW(edit_, EM_SETSEL, 4, 8);  // "grey"
-    CtrlRightClick(PointOf(10));           // on "heron"
+    // On "heron", with "grey" selected.
+    ASSERT_TRUE(ShortcutClick(PointOf(10), [&] { SendMessageW(edit_, EM_SETSEL, 4, 8); }));
     ASSERT_TRUE(WaitFor(L"Dictionary shortcut was pressed with word under mouse 'heron'. About to read translation text..."));
     ASSERT_TRUE(WaitFor(L"[target dictionary road] sent translate text 'grey' (1)"));
     ASSERT_TRUE(WaitFor(L"The dictionary opens for the word 'heron' with a text of 4 characters"));
@@ -115,12 +137,11 @@ TEST_F(DictionaryRoadTest, TheWordUnderTheClickAndTheSelectionOpenTheDictionary)
 }
 
 TEST_F(DictionaryRoadTest, NoWordAndNoSelectionOpenNothing) {
-    SendMessageW(edit_, EM_SETSEL, 0, 0);
     RECT client = {};
     GetClientRect(edit_, &client);
     POINT blank = {client.right - 4, client.bottom - 4};  // below and after the one line of text
     ClientToScreen(edit_, &blank);
-    CtrlRightClick(blank);
+    ASSERT_TRUE(ShortcutClick(blank, [&] { SendMessageW(edit_, EM_SETSEL, 0, 0); }));
     ASSERT_TRUE(WaitFor(L"Dictionary shortcut was pressed with word under mouse ''."));
     ASSERT_TRUE(WaitFor(L"Although dictionary shortcut was pressed, couldn't find text to translate and there's no "
                         L"word under mouse!"));
