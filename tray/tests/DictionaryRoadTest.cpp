@@ -137,10 +137,9 @@ TEST_F(DictionaryRoadTest, TheWordUnderTheClickAndTheSelectionOpenTheDictionary)
 }
 
 TEST_F(DictionaryRoadTest, NoWordAndNoSelectionOpenNothing) {
-    RECT client = {};
-    GetClientRect(edit_, &client);
-    POINT blank = {client.right - 4, client.bottom - 4};  // below and after the one line of text
-    ClientToScreen(edit_, &blank);
+    // In the frame beside its edit control: no control with text under the point.
+    POINT blank = {4, 4};
+    ClientToScreen(frame_, &blank);
     ASSERT_TRUE(ShortcutClick(blank, [&] { SendMessageW(edit_, EM_SETSEL, 0, 0); }));
     ASSERT_TRUE(WaitFor(L"Dictionary shortcut was pressed with word under mouse ''."));
     ASSERT_TRUE(WaitFor(L"Although dictionary shortcut was pressed, couldn't find text to translate and there's no "
