@@ -86,6 +86,8 @@ public:
     bool SendNotifierSentence(HWND target, const std::wstring& sentence);
     // The dictionary request at a screen point (1138 after 0x4444).
     void OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2);
+    // The capture of the dictionary's word (tests record its failure box instead of showing it).
+    WordCapture& DictionaryCapture() { return wordCapture_; }
 
     static bool IsOutlook64Bit();
     static bool RegisterOutlookSecurityManager();

@@ -31,9 +31,15 @@ void Check(HRESULT hr) {
 }
 
 // The description and source of the thread's error object (empty when the component set none).
+// GetErrorInfo is oleaut32's on Windows XP (later ole32 has it too), so it is looked up there.
 void TakeErrorInfo(std::wstring& description, std::wstring& source) {
+    typedef HRESULT(WINAPI * GetErrorInfoFn)(ULONG reserved, IErrorInfo** info);
+    const HMODULE automation = GetModuleHandleW(L"oleaut32.dll");
+    const GetErrorInfoFn getErrorInfo = automation ? reinterpret_cast<GetErrorInfoFn>(reinterpret_cast<void*>(
+                                                         GetProcAddress(automation, "GetErrorInfo")))
+                                                   : nullptr;
     ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.Out()) != S_OK || !info) return;
+    if (!getErrorInfo || getErrorInfo(0, info.Out()) != S_OK || !info) return;
     Bstr text;
     if (SUCCEEDED(info->GetDescription(text.Out()))) description = text.ToString();
     if (SUCCEEDED(info->GetSource(text.Out()))) source = text.ToString();

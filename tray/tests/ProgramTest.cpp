@@ -547,6 +547,33 @@ TEST_F(ProgramTest, UsageEventsOfTheStartTheStartWritingCommandAndTheEnd) {
     ExpectNothingLeft(program);
 }
 
+TEST_F(ProgramTest, InTranslatorModeTheDictionaryModeWindowIsOpenForTheWholeRun) {
+    // The machine's setting, removed again at the end.
+    struct MachineValue {
+        MachineValue() {
+            HKEY key = nullptr;
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+            const DWORD on = 1;
+            if (key) RegSetValueExW(key, L"IsBundledTranslator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+            if (key) RegCloseKey(key);
+        }
+        ~MachineValue() { pl::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kProductKey, L"IsBundledTranslator"); }
+    } translator;
+    ResidentProgram program(L"translator");
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    ASSERT_TRUE(WaitFor(L"Start-up: the dictionary-mode window (hr=0)"));
+    const HWND window = pltest::WaitForProcessWindow(program.ProcessId(), L"Penlark class", L"Penlark Dictionary", 10000);
+    ASSERT_NE(nullptr, window);
+    // The system's close only saves its rectangle: the window stays.
+    SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_TRUE(IsWindow(window));
+    DWORD left = 0;
+    EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark\\DictionaryDlg", L"left", left));
+    EXPECT_EQ(1, program.CloseAndWait());
+    EXPECT_FALSE(IsWindow(window));
+    ExpectNothingLeft(program);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The brokered registry write
 
