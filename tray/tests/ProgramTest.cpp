@@ -741,7 +741,16 @@ TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDi
         EXPECT_EQ(0, dialog.results[0].result);
         EXPECT_EQ(u"<html>fine</html>", dialog.results[0].answer);
     }
-    const std::vector<pltest::HttpRecordedRequest> requests = server.Requests();
+    // The program's own periodic requests of its start go to the same server: only the summary page's
+    // requests are the e-mail check's.
+    const auto summaryRequests = [&server] {
+        std::vector<pltest::HttpRecordedRequest> found;
+        for (const pltest::HttpRecordedRequest& request : server.Requests()) {
+            if (request.path == "/client/PHPClient/summary.html") found.push_back(request);
+        }
+        return found;
+    };
+    const std::vector<pltest::HttpRecordedRequest> requests = summaryRequests();
     ASSERT_EQ(2u, requests.size());
     for (const pltest::HttpRecordedRequest& request : requests) {
         EXPECT_EQ("/client/PHPClient/summary.html", request.path);
@@ -753,7 +762,8 @@ TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDi
     EXPECT_EQ(0, EmailCheckFromPeer(64, dialog.Handle(), L"http://www.penlark.com/client/other.php?serial=1"));
     ASSERT_EQ(1u, dialog.results.size());
     EXPECT_EQ(3, dialog.results[0].result);
-    EXPECT_EQ(2u, server.Requests().size());
+    EXPECT_EQ(2u, summaryRequests().size());
+    for (const pltest::HttpRecordedRequest& request : server.Requests()) EXPECT_NE("/client/other.php", request.path);
 
     // A failed request: its result (the kit transport, the default, reports every failure as 2), and no
     // answer text.
