@@ -5,7 +5,10 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const acorn = require('acorn');
-const { GUI } = require('./harness');
+const { GUI, FLOATING_BUTTON } = require('./harness');
+
+// The folders of the pages the program shows.
+const PAGES = [GUI, FLOATING_BUTTON];
 
 const RESERVED = new Set(('break case catch continue default delete do else finally for function if in instanceof new ' +
   'return switch this throw try typeof var void while with abstract boolean byte char class const debugger double ' +
@@ -18,7 +21,11 @@ const MISSING_MEMBERS = new Set(['addEventListener', 'removeEventListener', 'tex
 const MISSING_GLOBALS = new Set(['JSON', 'Promise', 'Symbol', 'Map', 'Set', 'WeakMap']);
 
 function scripts() {
-  return fs.readdirSync(GUI).filter((f) => f.endsWith('.js')).map((f) => path.join(GUI, f));
+  const files = [];
+  for (const folder of PAGES) {
+    for (const f of fs.readdirSync(folder)) if (f.endsWith('.js')) files.push(path.join(folder, f));
+  }
+  return files;
 }
 
 function walk(node, visit) {
@@ -88,10 +95,12 @@ test('page scripts use ES3 and only what Internet Explorer 6 to 8 offer', () => 
 });
 
 test('page files are ASCII and the page has the head the program puts its base element after', () => {
-  for (const name of fs.readdirSync(GUI)) {
-    const bytes = fs.readFileSync(path.join(GUI, name));
-    const high = bytes.findIndex((b) => b > 0x7e || (b < 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09));
-    assert.equal(high, -1, name + ' has a non-ASCII byte at ' + high);
+  for (const folder of PAGES) {
+    for (const name of fs.readdirSync(folder)) {
+      const bytes = fs.readFileSync(path.join(folder, name));
+      const high = bytes.findIndex((b) => b > 0x7e || (b < 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09));
+      assert.equal(high, -1, name + ' has a non-ASCII byte at ' + high);
+    }
+    assert.ok(fs.readFileSync(path.join(folder, 'index.html'), 'latin1').includes('<head>'), folder);
   }
-  assert.ok(fs.readFileSync(path.join(GUI, 'index.html'), 'latin1').includes('<head>'));
 });

@@ -4,6 +4,7 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const GUI = path.resolve(__dirname, '..', 'gui');
+const FLOATING_BUTTON = path.resolve(__dirname, '..', 'floatingButton');
 const PAGE_URL = 'file://' + path.join(GUI, 'index.html');
 const STANDIN = path.join(__dirname, 'standin.js');
 
@@ -89,4 +90,4 @@ async function blurPage(page) {
   };
 }
 
-module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };
+module.exports = { GUI, FLOATING_BUTTON, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };
