@@ -338,6 +338,55 @@ TEST_F(FloatButtonTest, FollowsTheTargetThatMovesOrResizes) {
     EXPECT_EQ(0, SendMessageW(window, fb::WM_PL_FB_FOLLOW_TARGET, WM_SIZE, 0));
 }
 
+// A top-level window on a thread of its own, which serves its messages until WM_QUIT.
+struct Frame {
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND window = nullptr;
+    DWORD thread = 0;
+
+    static DWORD WINAPI Run(void* context) {
+        auto* frame = static_cast<Frame*>(context);
+        WindowBase top;
+        WindowBase::RegisterWindowClass(L"PLFloatButtonFrame");
+        const RECT rect = {100, 200, 500, 300};
+        top.Create(L"PLFloatButtonFrame", L"frame", WS_POPUP | WS_VISIBLE, 0, nullptr, &rect);
+        frame->window = top.Handle();
+        SetEvent(frame->ready);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        return 0;
+    }
+};
+
+// The control's top window belongs to another thread (a child window of ours inside it): that
+// thread's window procedures are watched too, and it only posts to the button, which follows.
+TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
+    Frame frame;
+    HANDLE thread = CreateThread(nullptr, 0, &Frame::Run, &frame, 0, &frame.thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(frame.ready, 5000));
+    {
+        WindowBase control;
+        const RECT inside = {0, 0, 400, 60};
+        ASSERT_TRUE(control.Create(L"PLFloatButtonTarget", L"", WS_CHILD | WS_VISIBLE, 0, frame.window, &inside));
+        SetFocus(control.Handle());
+        ASSERT_EQ(GetFocus(), control.Handle());
+        const HWND window = ShowAndLoad();
+        EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
+
+        // The frame resizes on its own thread; the control moves with it.
+        SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        SetWindowPos(frame.window, nullptr, 150, 300, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRect(window), {473, 265, 535, 304}); }))
+            << Describe(WindowRect(window));
+        EXPECT_EQ(S_OK, button_->CloseFloatingButton());
+    }
+    PostThreadMessageW(frame.thread, WM_QUIT, 0, 0);
+    // The frame's end changes the activation, which it sends to this thread: serve it while waiting.
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
+    CloseHandle(thread);
+    CloseHandle(frame.ready);
+}
+
 TEST_F(FloatButtonTest, DraggedOffsetIsReportedAndHandedBackAtTheNextShow) {
     HWND window = ShowAndLoad();
     SendMessageW(window, fb::WM_PL_FB_MOUSE_OVER, 0, 0);
