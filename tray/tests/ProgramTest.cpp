@@ -400,6 +400,7 @@ struct DialogScript {
     int button = IDOK;
     bool found = false;
     int dialogs = 0;  // how many "Penlark Enrichment" dialogs were open once it appeared
+    HWND dialog = nullptr;
     HANDLE thread = nullptr;
 };
 
@@ -415,6 +416,7 @@ DWORD WINAPI DriveDialog(void* context) {
     const HWND dialog = pltest::FindDialogByCaption(L"Penlark Enrichment", 20000);
     if (!dialog) return 0;
     script->found = true;
+    script->dialog = dialog;
     // A repeated shutdown command while the dialog is up opens no second one.
     const HWND tray = FindWindowW(peer::kTrayClass, peer::kTrayTitle);
     PostMessageW(tray, WM_COMMAND, tray::kCommandShutdown, 0);
@@ -422,10 +424,16 @@ DWORD WINAPI DriveDialog(void* context) {
     SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     Sleep(200);
     EnumWindows(&CountCloseDialogs, reinterpret_cast<LPARAM>(&script->dialogs));
+    // Tick and press without simulated mouse clicks: a click goes through the button's mouse capture,
+    // which the parallel tests' input can take away, and the press is then silently lost.
     if (script->toggle) {
-        SendMessageTimeoutW(GetDlgItem(dialog, 1033), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        const HWND box = GetDlgItem(dialog, 1033);
+        DWORD_PTR state = 0;
+        SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+        SendMessageTimeoutW(box, BM_SETCHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0,
+                            SMTO_ABORTIFHUNG, 5000, &ignored);
     }
-    pltest::PressDialogButton(dialog, script->button);
+    pltest::PressDialogButton(dialog, script->button, pltest::PressMethod::Command);
     return 0;
 }
 
@@ -452,6 +460,8 @@ TEST_F(ProgramTest, TheShutdownCommandAsksFirstAndOkEndsTheProgramWithTheChanged
     FinishDialog(cancel);
     ASSERT_TRUE(cancel.found);
     EXPECT_EQ(1, cancel.dialogs);
+    // The next script must not find this dialog on its way out.
+    ASSERT_TRUE(pltest::WaitForWindowToClose(cancel.dialog, 10000));
     EXPECT_TRUE(program.Process().Running());
     std::wstring value;
     ASSERT_TRUE(ReadRegistryString(HKEY_CURRENT_USER, kProductKey, L"LoadOnStart", value));
