@@ -11,6 +11,9 @@
 namespace pl {
 
 const wchar_t kNotifierCaption[] = L"Penlark Notifier";
+const wchar_t kNotifierMissingPageText[] =
+    L"Penlark cannot start due to missing notifier files.\n\nPlease restart your computer. If the problem persists, "
+    L"please reinstall Penlark.";
 
 namespace {
 

@@ -38,7 +38,7 @@ using NotifierPopupFactory = std::function<std::unique_ptr<NotifierPopupWindow>(
 class NotifierOwner {
 public:
     virtual ~NotifierOwner() = default;
-    // The page file could not be read: the user is told (a message box).
+    // The page file could not be read: the user is told (a message box with kNotifierMissingPageText).
     virtual void ReportMissingPage() = 0;
     // The hint's link (http or https) is opened in the user's browser.
     virtual void OpenLink(const std::wstring& link) = 0;
@@ -61,6 +61,8 @@ NotifierTimers& SystemNotifierTimers();
 const int kNotifierWidth = 260;
 const int kNotifierHeight = 153;
 extern const wchar_t kNotifierCaption[];  // "Penlark Notifier"
+// What the owner tells the user (caption "ERROR", an OK button) when the page is missing.
+extern const wchar_t kNotifierMissingPageText[];
 
 class TaskbarNotifier : public WindowBase {
 public:
