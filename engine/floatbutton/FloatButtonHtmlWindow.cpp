@@ -27,8 +27,9 @@ const COLORREF kFloatButtonColorKey = RGB(255, 255, 0);
 const UINT kReportTimeoutMs = 2000;
 
 // The one hook on another thread of the process that a button may hold (its control's top window's
-// thread); only the button's own thread touches the slot.
+// thread), and the button that holds it: another button's teardown must not take it away.
 HHOOK g_crossThreadHook = nullptr;
+const void* g_crossThreadOwner = nullptr;
 
 FbRect ToFb(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 RECT ToRect(const FbRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
@@ -169,6 +170,7 @@ HRESULT FloatButtonHtmlWindow::OnPageLoaded(IDispatch* browserObject, VARIANT*) 
     const DWORD rootThread = root ? GetWindowThreadProcessId(root, nullptr) : 0;
     if (rootThread && rootThread != ownerThread_ && !g_crossThreadHook) {
         g_crossThreadHook = ThreadHookRegistry::InstallCallWndProcRetHookForThread(rootThread, &TargetMessageHook, this);
+        if (g_crossThreadHook) g_crossThreadOwner = this;
     }
     CreateToolTip();
     const HWND manager = CurrentEngineHost().FindResidentWindow();
@@ -329,9 +331,10 @@ void FloatButtonHtmlWindow::Teardown() {
         if (Handle()) Destroy();
     }
     tooltip_ = nullptr;  // owned by the button window, gone with it
-    if (g_crossThreadHook) {
+    if (g_crossThreadHook && g_crossThreadOwner == this) {
         ThreadHookRegistry::RemoveCallWndProcRetHookForThread(g_crossThreadHook);
         g_crossThreadHook = nullptr;
+        g_crossThreadOwner = nullptr;
     }
     if (targetHookRegistered_) {
         ThreadHookRegistry::RemoveCallWndProcRetHook();

@@ -373,6 +373,16 @@ TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
         const HWND window = ShowAndLoad();
         EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
 
+        // A second button of the process for the same control finds the other thread's hook taken;
+        // closing it leaves the first button's hook in place.
+        ComPtr<FloatButtonHtmlWindow> second = MakeButton();
+        __int64 created = 0;
+        ASSERT_EQ(S_OK, second->ShowFloatingButton(reinterpret_cast<__int64>(callback_.Handle()), &created));
+        ASSERT_TRUE(browsers_.Last().Complete());
+        ASSERT_TRUE(browsers_.Last().Complete());
+        EXPECT_EQ(S_OK, second->CloseFloatingButton());
+        ASSERT_TRUE(IsWindow(window));
+
         // The frame resizes on its own thread; the control moves with it.
         SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
         SetWindowPos(frame.window, nullptr, 150, 300, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
