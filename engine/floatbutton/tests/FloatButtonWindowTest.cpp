@@ -40,6 +40,21 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
     return true;
 }
 
+// Dispatches a message already posted to the window, and only that one: the button closes at any
+// deactivation of the test's program (another process's window may take the foreground at any time),
+// so the tests do not serve more of the queue than what they look at.
+bool DispatchPosted(HWND window, UINT message) {
+    MSG posted;
+    if (!PeekMessageW(&posted, window, message, message, PM_REMOVE)) return false;
+    DispatchMessageW(&posted);
+    return true;
+}
+
+bool IsPosted(HWND window, UINT message) {
+    MSG posted;
+    return PeekMessageW(&posted, window, message, message, PM_NOREMOVE) != FALSE;
+}
+
 void PumpPending() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -250,7 +265,7 @@ TEST_F(FloatButtonTest, ShownOffScreenThenPlacedOverTheControlsCorner) {
     EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
     EXPECT_EQ(GetForegroundWindow(), target_->Handle());  // never activated
     EXPECT_TRUE(SameRect(callback_.asked, {0, 0, 400, 60})) << Describe(callback_.asked);
-    ASSERT_TRUE(PumpUntil([&] { return !manager_.messages.empty(); }));
+    ASSERT_TRUE(DispatchPosted(manager_.Handle(), wire::manager::WM_PL_FB_CREATED));
     EXPECT_EQ(manager_.messages[0].first, wire::manager::WM_PL_FB_CREATED);
     EXPECT_EQ(reinterpret_cast<HWND>(manager_.messages[0].second), window);
 
@@ -307,13 +322,14 @@ TEST_F(FloatButtonTest, PageReachesTheButtonThroughItsExternal) {
     EXPECT_EQ(S_OK, external->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
     DISPPARAMS one = {args, nullptr, 1, 0};
     EXPECT_EQ(E_INVALIDARG, external->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &one, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(PumpUntil([&] { return WindowRect(window).right - WindowRect(window).left == 80; }));
+    ASSERT_TRUE(DispatchPosted(window, fb::WM_PL_FB_SET_SIZE));
     EXPECT_TRUE(SameRect(WindowRect(window), {405, 165, 485, 205})) << Describe(WindowRect(window));
 
     ASSERT_EQ(S_OK, idOf(L"NOTIFYMOUSEOVER", id));
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     EXPECT_EQ(S_OK, external->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(PumpUntil([&] { return button_->Hovering(); }));
+    ASSERT_TRUE(DispatchPosted(window, fb::WM_PL_FB_MOUSE_OVER));
+    EXPECT_TRUE(button_->Hovering());
 
     EXPECT_EQ(DISP_E_UNKNOWNNAME, idOf(L"Unknown", id));
     EXPECT_EQ(id, DISPID_UNKNOWN);
@@ -367,9 +383,14 @@ TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
     {
         WindowBase control;
         const RECT inside = {0, 0, 400, 60};
+        // The frame's own activation runs on its thread: let it settle before the control takes the focus.
+        SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
         ASSERT_TRUE(control.Create(L"PLFloatButtonTarget", L"", WS_CHILD | WS_VISIBLE, 0, frame.window, &inside));
-        SetFocus(control.Handle());
-        ASSERT_EQ(GetFocus(), control.Handle());
+        ASSERT_TRUE(PumpUntil([&] {
+            SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+            SetFocus(control.Handle());
+            return GetFocus() == control.Handle();
+        }));
         const HWND window = ShowAndLoad();
         EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
 
@@ -385,9 +406,11 @@ TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
 
         // The frame resizes on its own thread; the control moves with it.
         SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        // SetWindowPos returns when the frame's thread has served it: its hook has posted 1144 by then.
         SetWindowPos(frame.window, nullptr, 150, 300, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
-        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRect(window), {473, 265, 535, 304}); }))
-            << Describe(WindowRect(window));
+        EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
+        ASSERT_TRUE(DispatchPosted(window, fb::WM_PL_FB_FOLLOW_TARGET));
+        EXPECT_TRUE(SameRect(WindowRect(window), {473, 265, 535, 304})) << Describe(WindowRect(window));
         EXPECT_EQ(S_OK, button_->CloseFloatingButton());
     }
     PostThreadMessageW(frame.thread, WM_QUIT, 0, 0);
@@ -441,9 +464,9 @@ TEST_F(FloatButtonTest, ClosesWhenTheFocusMovesToAnotherWindowOfTheApplication) 
     SetForegroundWindow(target_->Handle());
     SetFocus(target_->Handle());
     const HWND window = ShowAndLoad();
-    SetFocus(target_->Handle());  // focus inside the target keeps the button
-    PumpPending();
-    EXPECT_TRUE(IsWindow(window));
+    SetFocus(window);  // the button itself and the target keep it
+    SetFocus(target_->Handle());
+    EXPECT_FALSE(IsPosted(window, WM_CLOSE));
     SetFocus(other.Handle());
     ASSERT_TRUE(PumpUntil([&] { return callback_.Count(focus::WM_PL_FB_CLOSED) == 1; }));
     EXPECT_FALSE(IsWindow(window));
@@ -488,11 +511,10 @@ TEST_F(FloatButtonTest, ManagerMessagesFlashHelpAndClose) {
     ASSERT_FALSE(browser.Record().scriptCalls.empty());
     EXPECT_EQ(browser.Record().scriptCalls.back().name, L"FlashErrorImage");
 
-    PumpPending();  // 1124 of the placement
+    ASSERT_TRUE(DispatchPosted(manager_.Handle(), wire::manager::WM_PL_FB_CREATED));
     manager_.messages.clear();
     EXPECT_EQ(1, SendMessageW(window, fb::WM_PL_FB_SHOW_HELP, 0, 0));
-    ASSERT_TRUE(PumpUntil([&] { return !manager_.messages.empty(); }));
-    EXPECT_EQ(manager_.messages[0].first, wire::manager::WM_PL_SHOW_FB_HOWTO);
+    ASSERT_TRUE(DispatchPosted(manager_.Handle(), wire::manager::WM_PL_SHOW_FB_HOWTO));
 
     EXPECT_EQ(1, SendMessageW(window, wire::WM_PL_CLOSE_WINDOW, 0, 0));
     EXPECT_FALSE(IsWindow(window));
@@ -503,8 +525,7 @@ TEST_F(FloatButtonTest, ManagerMessagesFlashHelpAndClose) {
     const HWND again = ShowAndLoad();
     EXPECT_EQ(S_OK, button_->CloseFloatingButton());
     EXPECT_FALSE(IsWindow(again));
-    PumpPending();
-    EXPECT_EQ(callback_.Count(focus::WM_PL_FB_CLOSED), 1u);
+    EXPECT_FALSE(IsPosted(callback_.Handle(), focus::WM_PL_FB_CLOSED));
 }
 
 TEST_F(FloatButtonTest, TransparencySettingsAreClamped) {
