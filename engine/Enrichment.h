@@ -15,7 +15,7 @@
 #include "common/framework/ComPtr.h"
 #include "common/framework/TypeLibDispatch.h"
 #include "engine/EngineEditor.h"
-#include "engine/EngineEventsListener.h"
+#include "common/proxy/EngineEventsListener.h"
 #include "engine/EngineSender.h"
 #include "engine/core/SideRequests.h"
 #include "engine/undo/UndoModel.h"

@@ -61,8 +61,10 @@ public:
     bool Hook32Active() const { return hook32Active_; }
     // The window that gets the focus back when the editor closes (the dictionary and the notifier set it).
     void SetRememberedTarget(HWND window) { rememberedTarget_ = window; }
+    HWND RememberedTarget() const { return rememberedTarget_; }
     // A pending e-mail check keeps the hook of its Outlook's bitness (0 none, 1 32-bit, 2 64-bit).
     void SetEmailCheckBitness(int bitness) { emailCheckBitness_ = bitness; }
+    int EmailCheckBitness() const { return emailCheckBitness_; }
 
 private:
     // The request for target: bitness switch, pending state, guard, trigger key.

@@ -2,19 +2,24 @@
 
 #include <ole2.h>
 
+#include "common/core/CopyDataPacket.h"
 #include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
 #include "common/resident/OutlookSecurityManager.h"
 #include "common/resident/ProcessBitness.h"
 #include "common/resident/RegistryWriteReceiver.h"
 #include "common/services/Log.h"
+#include "common/services/Format.h"
 #include "common/services/MessageFilter.h"
+#include "common/services/Notepad.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/statistics/StatisticsClient.h"
 #include "common/win/WideText.h"
+#include "common/wire/ReceivedPacket.h"
 #include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
+#include "tray/FloatButtonBlackList.h"
 #include "tray/ProgramModule.h"
 #include "tray/StartupServices.h"
 #include "tray/SystemWindowCloser.h"
@@ -53,9 +58,16 @@ unsigned Hex(const void* value) { return static_cast<unsigned>(reinterpret_cast<
 
 std::wstring HotkeyNameText() { return ToWide(HotkeyName(ReadShortcutKeyCode())); }
 
+// A packet's window handle, or null when it names no window (any more).
+HWND LiveWindow(HWND window) { return window && IsWindow(window) ? window : nullptr; }
+
+// The manager's own thread made the request (the editor page's script runs there), not another thread
+// or process.
+bool FromOwnThread() { return (InSendMessageEx(nullptr) & ISMEX_SEND) == 0; }
+
 }  // namespace
 
-PLManager::PLManager() = default;
+PLManager::PLManager() : emailCheck_(ProgramFolder()) {}
 
 PLManager::~PLManager() {
     GuardCall(L"PLManager::~PLManager", 0, [this] {
@@ -219,9 +231,10 @@ bool PLManager::Shutdown() {
         engine_->Reset();
         engine_.Reset();
     }
-    // The how-to, HTML tool and dictionary-mode windows and the notifier popup close here once they are
-    // part of the program; so does the text document handler's own embedded server.
+    htmlWindows_.Shutdown();
+    // The dictionary-mode window and the notifier popup close here once they are part of the program.
     serverProxy_.Shutdown();
+    if (editorClient_) editorClient_->Shutdown();
     return AskSystemWindowsToClose();
 }
 
@@ -232,6 +245,7 @@ void PLManager::Uninit() {
         return;
     }
     AddStatistic(L"texit");
+    emailCheck_.Stop();
     Shutdown();
     engine_.Reset();
     dictionaryShortcut_ = false;
@@ -341,31 +355,138 @@ void PLManager::OnSettingsChanged() {
     ForwardToTray(manager::WM_PL_SETTINGS_CHANGED, 0, 0);
 }
 
-bool PLManager::OnCopyData(HWND, const COPYDATASTRUCT* packet, LRESULT& result) {
-    if (!packet) {
-        result = 0;
-        return true;
-    }
-    switch (packet->dwData) {
-    case manager::PLCD_REGISTRY_WRITE:
-        OnRegistryUpdateRequest(packet->dwData, packet->cbData, packet->lpData);
-        result = 1;
-        return true;
+LRESULT PLManager::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
+    if (!data) return 0;
+    const CopyDataPacket packet = ReceivedPacket(data);
+    const uint8_t* bytes = packet.ReceivedBytes().data();
+    const size_t size = packet.ReceivedSize();
+    switch (packet.Kind()) {
     case manager::PLCD_NOTIFIER_SENTENCE:
-    case manager::PLCD_DISABLE_FB_APP:
     case manager::PLCD_TRANSLATE_TEXT:
-    case manager::PLCD_DICTIONARY_POINT:
     case manager::PLCD_CAPTURED_WORD:
-    case manager::PLCD_OPEN_HTML_WINDOW:
-    case manager::PLCD_EMAIL_CHECK_REQUEST:
-        // Served by the components that come with them (the notifier, the floating button's black list,
-        // the dictionary, the HTML tool window, the e-mail check): until then nothing is done.
-        result = 0;
-        return true;
-    default:
-        result = 1;
-        return true;
+        return OnStringPacket(static_cast<ULONG_PTR>(packet.Kind()), sender, packet);
+    case manager::PLCD_DISABLE_FB_APP: {
+        std::u16string executable;
+        if (!ReadDisableFloatingButtonApp(bytes, size, executable)) return 0;
+        AppendFloatButtonBlackApp(executable);
+        return 1;
     }
+    case manager::PLCD_DICTIONARY_POINT: {
+        DictionaryPoint point;
+        if (!ReadDictionaryPoint(bytes, size, point)) return 0;
+        dictionaryPoint_ = point;
+        PostMessageW(Handle(), manager::WM_PL_DICTIONARY_SHORTCUT, 0, 0);
+        return 1;
+    }
+    case manager::PLCD_REGISTRY_WRITE:
+        OnRegistryUpdateRequest(data->dwData, data->cbData, data->lpData);
+        return 1;
+    case manager::PLCD_OPEN_HTML_WINDOW: {
+        HtmlWindowRequest request;
+        if (!ReadHtmlWindowRequest(bytes, size, request)) return 0;
+        return htmlWindows_.OpenRequest(request, FromOwnThread(), Handle());
+    }
+    case manager::PLCD_EMAIL_CHECK_REQUEST: {
+        EmailCheckRequest request;
+        if (!ReadEmailCheckRequest(bytes, size, request)) return 0;
+        return OnEmailCheckRequest(request);
+    }
+    default:
+        // A kind nobody sends this window: taken, and nothing done.
+        return 1;
+    }
+}
+
+LRESULT PLManager::OnStringPacket(ULONG_PTR kind, HWND sender, const CopyDataPacket& packet) {
+    std::u16string text;
+    if (!ReadManagerStringPacket(packet.ReceivedBytes().data(), packet.ReceivedSize(), text)) return 0;
+    switch (kind) {
+    case manager::PLCD_NOTIFIER_SENTENCE:
+        SendNotifierSentence(LiveWindow(sender), ToWide(text));
+        break;
+    case manager::PLCD_TRANSLATE_TEXT:
+        translateText_ = ToWide(text);
+        PostMessageW(Handle(), manager::WM_PL_TRANSLATE_TEXT_READY, 0, 0);
+        break;
+    case manager::PLCD_CAPTURED_WORD:
+        capturedWord_ = ToWide(text);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+LRESULT PLManager::OnEmailCheckRequest(const EmailCheckRequest& request) {
+    // The hook of the dialog's Outlook stays in place while its check is under way.
+    requests_.SetEmailCheckBitness(request.senderBitness == 32 ? 1 : 2);
+    return emailCheck_.Start(request) ? 1 : 0;
+}
+
+bool PLManager::SendNotifierSentence(HWND target, const std::wstring& sentence) {
+    requests_.SetRememberedTarget(target);
+    // The notifier's check of the sentence and its request to the server come with the notifier.
+    LogMessage(LogWarning, LogTrayNotifier, L"The notifier is not part of this build: a sentence of %d characters is dropped",
+               static_cast<int>(sentence.size()));
+    return false;
+}
+
+void PLManager::OnDictionaryShortcut(HWND target, int x, int y, int, int) {
+    requests_.SetRememberedTarget(target);
+    // The word under the point and the hook's copy of the selection come with the dictionary shortcut.
+    LogMessage(LogWarning, LogTray, L"The dictionary shortcut is not part of this build (window %#x at %d, %d)",
+               Hex(target), x, y);
+}
+
+void PLManager::OnDictionaryShortcutMessage() {
+    const DictionaryPoint point = dictionaryPoint_;
+    dictionaryPoint_ = DictionaryPoint();
+    const HWND target = LiveWindow(HandleFromWire(static_cast<int64_t>(point.targetWindow)));
+    OnDictionaryShortcut(target, point.x, point.y, point.x, point.y);
+}
+
+void PLManager::OnTranslateTextReady() {
+    requests_.Reset();
+    if (wordUnderMouse_.empty() && translateText_.empty()) {
+        LogMessage(LogDebug, LogTray,
+                   L"Although dictionary shortcut was pressed, couldn't find text to translate and there's no word "
+                   L"under mouse!");
+        return;
+    }
+    if (!initialised_) return;
+    AddStatisticF(L"Dictionary:%s", wordUnderMouse_.c_str());
+    if (editorClient_) {
+        editorClient_->OpenDictionaryWindow(wordUnderMouse_, translateText_, LiveWindow(requests_.RememberedTarget()));
+    }
+}
+
+void PLManager::OpenEmptyDictionary() {
+    if (!initialised_) return;
+    AddStatisticF(L"Dictionary:%s", L"");
+    if (editorClient_) editorClient_->OpenDictionaryWindow(L"", L"", nullptr);
+}
+
+void PLManager::ShowTextTooLongBox(HWND focus, int limit) {
+    // The hook may report again while the box is up; the user sees it once.
+    if (textTooLongBoxUp_) return;
+    textTooLongBoxUp_ = true;
+    const std::wstring text = FormatWideString(
+        256, L"Text size exceeds the limit of %d characters. Please reduce your selection and try again", limit);
+    MessageBoxW(LiveWindow(focus), text.c_str(), L"Penlark", MB_ICONWARNING);
+    textTooLongBoxUp_ = false;
+}
+
+void PLManager::OnTrayEditorClosed(int code) {
+    if (!editorClient_) return;
+    editorClient_->OnEditorClosed(code);
+    const std::wstring result = editorClient_->ResultText();
+    if (code == 1 && !result.empty()) OpenTextInNotepad(result);
+}
+
+LRESULT PLManager::OnNotifierClicked() {
+    // Without the notifier's window no link is held; the click starts a check only while the window the
+    // sentence came from is still there.
+    return LiveWindow(requests_.RememberedTarget()) ? 1 : 0;
 }
 
 bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -380,7 +501,55 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = 0;
         return true;
     case WM_COPYDATA:
-        return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam), result);
+        result = OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return true;
+    case manager::WM_PL_EMAIL_CHECK_DONE:
+        requests_.SetEmailCheckBitness(0);
+        result = 0;
+        return true;
+    case manager::WM_PL_FB_CREATED:
+        floatingButtonWindow_ = LiveWindow(reinterpret_cast<HWND>(wParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_CARET_POSITION:
+        // The notifier's check of the text at the caret comes with the notifier.
+        result = 1;
+        return true;
+    case manager::WM_PL_SHOW_FB_HOWTO:
+        result = htmlWindows_.ShowFloatingButtonHowTo(Handle());
+        return true;
+    case manager::WM_PL_TEXT_TOO_LONG:
+        ShowTextTooLongBox(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_DICTIONARY_SHORTCUT:
+        OnDictionaryShortcutMessage();
+        result = 1;
+        return true;
+    case manager::WM_PL_TRANSLATE_TEXT_READY:
+        OnTranslateTextReady();
+        result = 0;
+        return true;
+    case engine::WM_PL_OPEN_DICTIONARY:
+        OpenEmptyDictionary();
+        result = 1;
+        return true;
+    case engine::WM_PL_APPLY_CHANGES:
+        if (editorClient_) editorClient_->ReadEditorResult();
+        result = 1;
+        return true;
+    case engine::WM_PL_EDITOR_CLOSED:
+        OnTrayEditorClosed(static_cast<int>(wParam));
+        result = 1;
+        return true;
+    case manager::WM_PL_NOTIFIER_CLICKED:
+        result = OnNotifierClicked();
+        return true;
+    case manager::WM_PL_NOTIFIER_MOUSE_OVER:
+    case manager::WM_PL_NOTIFIER_MOUSE_OUT:
+        // The popup's fading comes with the notifier.
+        result = 1;
+        return true;
     case manager::WM_PL_FB_TARGET_WND:
         requests_.OnFloatingButtonTarget(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
         result = 1;

@@ -12,21 +12,26 @@
 #include <string>
 
 #include "PLEngine.h"
+#include "common/core/ManagerPackets.h"
 #include "common/framework/ComPtr.h"
 #include "common/framework/Window.h"
 #include "common/proxy/PLEngineServerProxy.h"
 #include "tray/ComponentObjects.h"
+#include "tray/EmailCheckRequests.h"
 #include "tray/HookLibraries.h"
 #include "tray/HotkeyRequests.h"
+#include "tray/HtmlToolWindows.h"
 #include "tray/Tray64Companion.h"
 #include "tray/TrayEditorClient.h"
 
 namespace pl {
 
+class CopyDataPacket;
+
 class PLManager : public WindowBase, private HotkeyRequests::Host {
 public:
-    static const int kInitDone = 0;
-    static const int kInitNoEngine = 2;
+    static constexpr int kInitDone = 0;
+    static constexpr int kInitNoEngine = 2;
 
     PLManager();
     // Uninit first.
@@ -68,6 +73,17 @@ public:
     // The text document handler that opens the editor for the tray (none in this build).
     void SetEditorClient(std::unique_ptr<TrayEditorClient> client) { editorClient_ = std::move(client); }
 
+    // What the mailbox keeps for the dictionary (the later dictionary shortcut reads it).
+    const std::wstring& TranslateText() const { return translateText_; }
+    const std::wstring& CapturedWord() const { return capturedWord_; }
+    HWND FloatingButtonWindow() const { return floatingButtonWindow_; }
+
+    // The operations that the notifier and the dictionary shortcut complete; the mailbox calls them.
+    // A sentence from the typing watch (0x1234): the window it came from is remembered.
+    bool SendNotifierSentence(HWND target, const std::wstring& sentence);
+    // The dictionary request at a screen point (1138 after 0x4444).
+    void OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2);
+
     static bool IsOutlook64Bit();
     static bool RegisterOutlookSecurityManager();
     // The hot key's virtual key: ShortCutID.
@@ -84,8 +100,17 @@ private:
     bool RegisterHotkey();
     void AdmitCrossProcessMessages();
     void PreloadHiddenEditor();
-    bool OnCopyData(HWND sender, const COPYDATASTRUCT* packet, LRESULT& result);
+    // The mailbox: every packet kind, each read within its bytes; 0 for a packet that is not complete.
+    LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* packet);
+    LRESULT OnStringPacket(ULONG_PTR kind, HWND sender, const CopyDataPacket& packet);
+    LRESULT OnEmailCheckRequest(const EmailCheckRequest& request);
     void OnSettingsChanged();
+    void ShowTextTooLongBox(HWND focus, int limit);
+    void OpenEmptyDictionary();
+    void OnDictionaryShortcutMessage();
+    void OnTranslateTextReady();
+    void OnTrayEditorClosed(int code);
+    LRESULT OnNotifierClicked();
     void ForwardToTray(UINT message, WPARAM wParam, LPARAM lParam);
     void CallEngineWindow(const wchar_t* name, HRESULT (*open)(IEnrichment* engine, HWND manager));
 
@@ -107,6 +132,15 @@ private:
     HWND trayWindow_ = nullptr;
     HotkeyRequests requests_{*this};
     Tray64Companion tray64_;
+    HtmlToolWindows htmlWindows_;
+    EmailCheckRequests emailCheck_;
+    // The dictionary's inputs from other processes, each overwritten by the next packet.
+    DictionaryPoint dictionaryPoint_;
+    std::wstring translateText_;
+    std::wstring capturedWord_;
+    std::wstring wordUnderMouse_;
+    HWND floatingButtonWindow_ = nullptr;
+    bool textTooLongBoxUp_ = false;
 };
 
 }  // namespace pl

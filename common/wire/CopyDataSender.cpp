@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/core/CopyDataPacket.h"
 #include "common/core/PacketCodec.h"
 
 namespace pl {
@@ -26,6 +27,10 @@ CopyDataReply SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const void*
 
 CopyDataReply SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const PacketWriter& packet, UINT timeoutMs) {
     return SendCopyData(target, sender, kind, packet.Bytes().data(), packet.Size(), timeoutMs);
+}
+
+CopyDataReply SendCopyData(HWND target, HWND sender, const CopyDataPacket& packet, UINT timeoutMs) {
+    return SendCopyData(target, sender, static_cast<ULONG_PTR>(packet.Kind()), packet.Writer(), timeoutMs);
 }
 
 CopyDataReply SendCopyDataString(HWND target, HWND sender, ULONG_PTR kind, const std::wstring& text, UINT timeoutMs) {

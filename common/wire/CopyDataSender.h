@@ -10,6 +10,7 @@
 
 namespace pl {
 
+class CopyDataPacket;
 class PacketWriter;
 
 struct CopyDataReply {
@@ -22,6 +23,8 @@ struct CopyDataReply {
 // within timeoutMs (SMTO_ABORTIFHUNG).
 CopyDataReply SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const void* data, size_t size, UINT timeoutMs);
 CopyDataReply SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const PacketWriter& packet, UINT timeoutMs);
+// The packet's own kind and the bytes built so far.
+CopyDataReply SendCopyData(HWND target, HWND sender, const CopyDataPacket& packet, UINT timeoutMs);
 // A string-only packet: the UTF-16 units and one 0 unit.
 CopyDataReply SendCopyDataString(HWND target, HWND sender, ULONG_PTR kind, const std::wstring& text, UINT timeoutMs);
 

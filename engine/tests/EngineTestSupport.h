@@ -14,7 +14,7 @@
 #include "common/framework/ComPtr.h"
 #include "common/framework/Window.h"
 #include "engine/EngineEditor.h"
-#include "engine/EngineEventsListener.h"
+#include "common/proxy/EngineEventsListener.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineToolWindows.h"
 #include "engine/Enrichment.h"

@@ -15,7 +15,12 @@
 #include "common/resident/StartupSetting.h"
 #include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
+#include "common/core/ManagerPackets.h"
+#include "common/framework/Window.h"
+#include "common/wire/ReceivedPacket.h"
+#include "common/wire/WireHandle.h"
 #include "testing/dialogwatcher/DialogWatcher.h"
+#include "testing/httpserver/HttpStandInServer.h"
 #include "testing/languageserver/win/LanguageServerOnHttp.h"
 #include "testing/statobserver/StatObserver.h"
 #include "tray/tests/ResidentProgram.h"
@@ -652,6 +657,85 @@ TEST_F(ProgramTest, TheIconAnimatesInTheNotificationAreaWhileARealRequestRuns) {
     EXPECT_EQ(1, program.CloseAndWait());
     ExpectNothingLeft(program);
     CoUninitialize();
+}
+
+// The e-mail dialog's window: keeps the result packets it is sent (a peer passes its own on).
+class ResultWindow : public pl::WindowBase {
+public:
+    std::vector<pl::EmailCheckResult> results;
+
+    ResultWindow() {
+        RegisterWindowClass(L"PLProgramTestResults");
+        Create(L"PLProgramTestResults", L"", WS_POPUP);
+    }
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (message != WM_COPYDATA) return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+        const pl::CopyDataPacket packet = pl::ReceivedPacket(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        pl::EmailCheckResult read;
+        result = packet.Kind() == emaildialog::PLCD_EMAIL_CHECK_RESULT &&
+                 pl::ReadEmailCheckResult(packet.ReceivedBytes().data(), packet.ReceivedSize(), read);
+        if (result) results.push_back(read);
+        return true;
+    }
+};
+
+// The dialog's request from a peer of that bitness; its exit code (the answer, plus 16 without a result).
+int EmailCheckFromPeer(int bits, HWND report, const std::wstring& url) {
+    pltest::ChildProcess peer;
+    const std::wstring program = (bits == 64 ? pltest::Win64BinFolder() : pltest::TestBinFolder()) + L"pl_mailbox_peer.exe";
+    if (!peer.Start(program, L"email " + std::to_wstring(pl::HandleToWire(report)) + L" OutlookMail 3000 " + url)) {
+        return -1;
+    }
+    DWORD code = 0;
+    return peer.WaitForExit(40000, &code) ? static_cast<int>(code) : -1;
+}
+
+TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDialogOfEachBitness) {
+    pltest::HttpStandInServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetAnswer("/client/PHPClient/summary.html", pltest::HttpScriptedAnswer::Text(200, "<html>fine</html>"));
+    ResidentProgram program(L"email");
+    ASSERT_TRUE(program.Folder().WriteSettings(L"http://127.0.0.1", server.Port()));
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    ResultWindow dialog;
+
+    // The dialog names the maker's web server; the request goes to the configured one.
+    const std::wstring summary = L"http://www.penlark.com/client/PHPClient/summary.html?serial=U-7&text=a%26b";
+    for (int bits : {32, 64}) {
+        SCOPED_TRACE(bits);
+        dialog.results.clear();
+        ASSERT_EQ(1, EmailCheckFromPeer(bits, dialog.Handle(), summary));
+        ASSERT_EQ(1u, dialog.results.size());
+        EXPECT_EQ(0, dialog.results[0].result);
+        EXPECT_EQ(u"<html>fine</html>", dialog.results[0].answer);
+    }
+    const std::vector<pltest::HttpRecordedRequest> requests = server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    for (const pltest::HttpRecordedRequest& request : requests) {
+        EXPECT_EQ("/client/PHPClient/summary.html", request.path);
+        EXPECT_EQ("serial=U-7&text=a%26b", request.query);
+    }
+
+    // Any other page is not asked; the dialog hears at once that the address was refused.
+    dialog.results.clear();
+    EXPECT_EQ(0, EmailCheckFromPeer(64, dialog.Handle(), L"http://www.penlark.com/client/other.php?serial=1"));
+    ASSERT_EQ(1u, dialog.results.size());
+    EXPECT_EQ(3, dialog.results[0].result);
+    EXPECT_EQ(2u, server.Requests().size());
+
+    // A failed request: its result (the kit transport, the default, reports every failure as 2), and no
+    // answer text.
+    server.SetAnswer("/client/PHPClient/summary.html", pltest::HttpScriptedAnswer::Text(500, "broken"));
+    dialog.results.clear();
+    EXPECT_EQ(1, EmailCheckFromPeer(32, dialog.Handle(), summary));
+    ASSERT_EQ(1u, dialog.results.size());
+    EXPECT_EQ(2, dialog.results[0].result);
+    EXPECT_EQ(u"", dialog.results[0].answer);
+
+    EXPECT_EQ(1, program.CloseAndWait());
+    ExpectNothingLeft(program);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The floating button's black list in the per-user data folder ("FloatButtonBlackApps.txt"): the
+// resident program adds the executable that the user asked to keep the button away from (PLCD_DISABLE_
+// FB_APP, 0x2222), one line per name in the 8-bit form the hook library reads.
+
+#include <string>
+
+namespace pl {
+
+// Appends the name as a line, making the file when it is missing. False when there is no data folder
+// or the file cannot be written.
+bool AppendFloatButtonBlackApp(const std::u16string& executable);
+
+}  // namespace pl
