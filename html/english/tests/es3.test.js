@@ -5,10 +5,10 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const acorn = require('acorn');
-const { GUI, FLOATING_BUTTON } = require('./harness');
+const { GUI, FLOATING_BUTTON, NOTIFIER } = require('./harness');
 
 // The folders of the pages the program shows.
-const PAGES = [GUI, FLOATING_BUTTON];
+const PAGES = [GUI, FLOATING_BUTTON, NOTIFIER];
 
 const RESERVED = new Set(('break case catch continue default delete do else finally for function if in instanceof new ' +
   'return switch this throw try typeof var void while with abstract boolean byte char class const debugger double ' +

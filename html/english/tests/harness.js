@@ -5,6 +5,7 @@ const { chromium } = require('playwright-core');
 
 const GUI = path.resolve(__dirname, '..', 'gui');
 const FLOATING_BUTTON = path.resolve(__dirname, '..', 'floatingButton');
+const NOTIFIER = path.resolve(__dirname, '..', 'notifier');
 const PAGE_URL = 'file://' + path.join(GUI, 'index.html');
 const STANDIN = path.join(__dirname, 'standin.js');
 
@@ -90,4 +91,4 @@ async function blurPage(page) {
   };
 }
 
-module.exports = { GUI, FLOATING_BUTTON, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };
+module.exports = { GUI, FLOATING_BUTTON, NOTIFIER, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };

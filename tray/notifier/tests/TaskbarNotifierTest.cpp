@@ -151,6 +151,20 @@ TEST_F(TaskbarNotifierTest, ShowPlacesAnInvisibleTopmostPopupWithTheHintAsText) 
     EXPECT_EQ(timers_.running[1], 10u);
 }
 
+// The page that ships beside the programs takes the hint where it says so.
+TEST_F(TaskbarNotifierTest, ShippedPageShowsTheHint) {
+    std::wstring folder;
+    for (const char* c = PL_HTML_ENGLISH; *c; ++c) folder += static_cast<wchar_t>(*c == '/' ? '\\' : *c);
+    if (!folder.empty() && folder[0] == L'\\') folder = L"Z:" + folder;  // the Linux file system as Wine shows it
+    notifier_->SetHtmlFolder(folder);
+    ASSERT_TRUE(notifier_->Show(nullptr, L"Use <b>fewer</b> words.\nReally"));
+    EXPECT_NE(popup_.html.find(L"<div id=\"plHint\" class=\"plHint\" unselectable=\"on\">Use &lt;b&gt;fewer&lt;/b&gt; words.<br>Really</div>"),
+              std::wstring::npos)
+        << popup_.html;
+    EXPECT_EQ(popup_.html.find(L"$msgdiv$"), std::wstring::npos);
+    EXPECT_EQ(owner_.missingPage, 0);
+}
+
 TEST_F(TaskbarNotifierTest, TimersFadeInHoldAndFadeOutLeavingTheWindow) {
     ASSERT_TRUE(notifier_->Show(nullptr, L"Hint"));
     SendMessageW(notifier_->Handle(), WM_TIMER, 1, 0);
