@@ -1,0 +1,93 @@
+#include "testing/officedoubles/OfficeDoubleClient.h"
+
+#include "testing/officedoubles/ControlChannel.h"
+
+namespace pl::officedouble {
+
+OfficeDoubleProcess::~OfficeDoubleProcess() {
+    if (pipe_ != INVALID_HANDLE_VALUE) CloseHandle(pipe_);
+}
+
+bool OfficeDoubleProcess::Start(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+    const std::wstring pipeName = L"\\\\.\\pipe\\" + testsupport::UniqueName(L"PLOfficeDouble");
+    std::wstring path = program;
+    if (program.find(L'\\') == std::wstring::npos) path = testsupport::TestProgramFolder() + program;
+    if (!process_.Start(path, L"--pipe " + pipeName + (arguments.empty() ? L"" : L" " + arguments))) return false;
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        pipe_ = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (pipe_ != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return false;
+        if (error == ERROR_PIPE_BUSY) {
+            WaitNamedPipeW(pipeName.c_str(), 500);
+        } else if (WaitForSingleObject(process_.Handle(), 25) == WAIT_OBJECT_0) {
+            return false;  // the double ended before it served its pipe
+        }
+    }
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    return SetNamedPipeHandleState(pipe_, &mode, nullptr, nullptr) != FALSE;
+}
+
+std::vector<std::wstring> OfficeDoubleProcess::Request(const std::vector<std::wstring>& request) {
+    if (pipe_ == INVALID_HANDLE_VALUE) return {};
+    const std::wstring message = JoinFields(request);
+    std::vector<wchar_t> buffer(64 * 1024);
+    DWORD read = 0;
+    std::wstring reply;
+    BOOL done = TransactNamedPipe(pipe_, const_cast<wchar_t*>(message.data()),
+                                  static_cast<DWORD>(message.size() * sizeof(wchar_t)), buffer.data(),
+                                  static_cast<DWORD>(buffer.size() * sizeof(wchar_t)), &read, nullptr);
+    for (;;) {
+        if (!done && GetLastError() != ERROR_MORE_DATA) return {};
+        reply.append(buffer.data(), read / sizeof(wchar_t));
+        if (done) break;
+        done = ReadFile(pipe_, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(wchar_t)), &read, nullptr);
+    }
+    return SplitFields(reply);
+}
+
+bool OfficeDoubleProcess::Ok(const std::vector<std::wstring>& request, std::vector<std::wstring>* values) {
+    std::vector<std::wstring> reply = Request(request);
+    const bool ok = !reply.empty() && reply[0] == L"ok";
+    if (values) {
+        if (ok) {
+            values->assign(reply.begin() + 1, reply.end());
+        } else {
+            values->assign(1, L"error: " + (reply.size() > 1 ? reply[1] : std::wstring(L"no answer")));
+        }
+    }
+    return ok;
+}
+
+bool OfficeDoubleProcess::Compose(const std::wstring& subject, const std::wstring& body, bool meeting) {
+    std::vector<std::wstring> values;
+    if (!Ok({L"inspectors"}, &values)) return false;
+    const std::wstring before = values[0];
+    std::vector<std::wstring> request = {L"compose", subject, body};
+    if (meeting) request.push_back(L"meeting");
+    if (!Ok(request)) return false;
+    return PumpUntil([&] { return Ok({L"inspectors"}, &values) && values[0] != before; }, 15000);
+}
+
+int OfficeDoubleProcess::Quit(DWORD timeoutMs) {
+    Request({L"quit"});
+    return process_.Wait(timeoutMs);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition()) return true;
+        const LONG left = static_cast<LONG>(deadline - GetTickCount());
+        if (left <= 0) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 25 ? static_cast<DWORD>(left) : 25, QS_ALLINPUT);
+    }
+}
+
+}  // namespace pl::officedouble

@@ -1,0 +1,51 @@
+#pragma once
+// A test's side of an Office double: starts "winword.exe" or "outlook.exe" from the test program's
+// folder with a control pipe of its own, waits until the double serves it (by then its application
+// object is in the running object table), sends control requests, and ends the double at the end.
+// Also the test's side of the event sinks: a thread's message pump with a deadline, which incoming
+// calls from the double need.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/services/tests/TestSupport.h"
+
+namespace pl::officedouble {
+
+class OfficeDoubleProcess {
+public:
+    OfficeDoubleProcess() = default;
+    ~OfficeDoubleProcess();
+    OfficeDoubleProcess(const OfficeDoubleProcess&) = delete;
+    OfficeDoubleProcess& operator=(const OfficeDoubleProcess&) = delete;
+
+    // program: "winword.exe" or "outlook.exe" (beside the test program) or a full path; arguments
+    // after the pipe's. False when it did not start or did not open its pipe within timeoutMs.
+    bool Start(const std::wstring& program, const std::wstring& arguments = L"", DWORD timeoutMs = 30000);
+    // One request and its answer (fields, "ok" or "error" first); empty when the pipe failed.
+    std::vector<std::wstring> Request(const std::vector<std::wstring>& request);
+    // True when the answer is "ok"; values (when given) receive the fields after it, or on failure the
+    // one field "error: " and the double's reason.
+    bool Ok(const std::vector<std::wstring>& request, std::vector<std::wstring>* values = nullptr);
+    // Outlook: opens a compose window and waits (pumping this thread's messages, for the sinks of
+    // NewInspector) until it is open.
+    bool Compose(const std::wstring& subject, const std::wstring& body, bool meeting = false);
+    // Asks the double to quit and waits for its end; the exit code, or -1.
+    int Quit(DWORD timeoutMs = 10000);
+
+    DWORD ProcessId() const { return process_.ProcessId(); }
+    HANDLE Handle() const { return process_.Handle(); }
+
+private:
+    testsupport::ChildProcess process_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+};
+
+// Dispatches the thread's messages (incoming COM calls among them) until condition holds or the
+// deadline passes.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+}  // namespace pl::officedouble
