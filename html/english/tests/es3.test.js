@@ -7,9 +7,9 @@ const path = require('path');
 const acorn = require('acorn');
 const { GUI, PAGES } = require('./harness');
 
-// The folders of the pages beside the programs: the editor's and every tool window's.
+// The folders of the pages beside the programs: the editor's, every tool window's, the floating button's and the notifier's.
 const PAGE_FOLDERS = [GUI].concat(['common', 'dict', 'dictClientDic', 'welcome', 'templates', 'userGuide', 'settings',
-  'promotion'].map((f) => path.join(PAGES, f)));
+  'promotion', 'floatingButton', 'notifier'].map((f) => path.join(PAGES, f)));
 
 const RESERVED = new Set(('break case catch continue default delete do else finally for function if in instanceof new ' +
   'return switch this throw try typeof var void while with abstract boolean byte char class const debugger double ' +
@@ -108,5 +108,5 @@ test('page files are ASCII and every page has the head the program puts its base
       }
     }
   }
-  assert.ok(pages >= 9, 'pages found: ' + pages);
+  assert.ok(pages >= 11, 'pages found: ' + pages);
 });

@@ -4,6 +4,8 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const GUI = path.resolve(__dirname, '..', 'gui');
+const FLOATING_BUTTON = path.resolve(__dirname, '..', 'floatingButton');
+const NOTIFIER = path.resolve(__dirname, '..', 'notifier');
 const PAGE_URL = 'file://' + path.join(GUI, 'index.html');
 const STANDIN = path.join(__dirname, 'standin.js');
 const IEGUARD = path.join(__dirname, 'ieguard.js');
@@ -128,4 +130,4 @@ async function openToolPage(browser, relative, { config, viewport, oldBrowser } 
   return { page, errors, requests, url };
 }
 
-module.exports = { GUI, PAGES, PAGE_URL, startBrowser, openEditor, openToolPage, calls, clearCalls, check, plainText, blurPage };
+module.exports = { GUI, PAGES, FLOATING_BUTTON, NOTIFIER, PAGE_URL, startBrowser, openEditor, openToolPage, calls, clearCalls, check, plainText, blurPage };
