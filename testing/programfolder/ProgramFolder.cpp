@@ -108,8 +108,12 @@ bool TestProgramFolder::WriteSettings(const std::wstring& server, int port) {
     const std::wstring file = path_ + L"settings.ini";
     wchar_t portText[16];
     wsprintfW(portText, L"%d", port);
+    // The maker's web server (the report address's) on the same server: no request of a program run
+    // from a test folder leaves the machine.
+    const std::wstring report = server + L":" + portText + L"/client_v2/client/acceptedcorrections.php";
     return WritePrivateProfileStringW(L"main", L"Server", server.c_str(), file.c_str()) &&
-           WritePrivateProfileStringW(L"main", L"Port", portText, file.c_str());
+           WritePrivateProfileStringW(L"main", L"Port", portText, file.c_str()) &&
+           WritePrivateProfileStringW(L"main", L"UserSelectionsReportUrl", report.c_str(), file.c_str());
 }
 
 bool TestProgramFolder::Remove(const std::wstring& name) { return DeleteFileW((path_ + name).c_str()) != FALSE; }

@@ -35,7 +35,8 @@ public:
     bool Add(const std::wstring& from, const std::wstring& asName = std::wstring());
     // The pages, as an installation lays them out (html\english\...).
     bool AddHtml();
-    // settings.ini with the given server and port (a closed port by default: no test goes anywhere).
+    // settings.ini with the given server and port (a closed port by default: no test goes anywhere), and
+    // the report address, which names the maker's web server, on the same server and port.
     bool WriteSettings(const std::wstring& server = L"http://127.0.0.1", int port = 1);
     bool Remove(const std::wstring& name);
 
