@@ -24,8 +24,6 @@ public:
     // 1 when the capture component worked (whether or not a word was found there), else 0.
     LRESULT Capture(HWND target, int x, int y);
 
-    bool Loaded() const { return module_ != nullptr; }
-
 private:
     // An instance of the component's class, asked for IUnknown; null on failure (logged).
     ComPtr<IUnknown> CreateFromCaptureModule(REFCLSID classId);

@@ -2,11 +2,12 @@
 
 #include <windowsx.h>
 
+#include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
 
-Tray64Window::Tray64Window(const std::wstring& programFolder) : hook_(programFolder), capture_(programFolder) {}
+Tray64Window::Tray64Window(const std::wstring& programFolder) : capture_(programFolder), hook_(programFolder) {}
 
 bool Tray64Window::Start() {
     if (!RegisterWindowClass(kClassName)) return false;
@@ -21,7 +22,10 @@ bool Tray64Window::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
         result = hook_.SetHook(wParam != 0, static_cast<DWORD>(lParam)) ? 1 : 0;
         return true;
     case wire::tray64::WM_PL_TRAY64_CAPTURE_TEXT:
-        result = capture_.Capture(reinterpret_cast<HWND>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        // The resident program is 32-bit: its window handle arrives in the low 32 bits, which a 64-bit
+        // process widens by sign, as Windows widens handles.
+        result = capture_.Capture(HandleFromWire(static_cast<LONG>(static_cast<ULONG>(wParam))),
+                                  GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return true;
     case WM_TIMER:
         if (wParam == kWatchTimer && !FindWindowW(nullptr, wire::peer::kManagerTitle)) {

@@ -25,8 +25,6 @@ public:
     // Registers the class, creates the window and starts its timer; false when there is no window.
     bool Start();
 
-    HookwireHook& Hook() { return hook_; }
-
 protected:
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnFinalMessage(HWND window) override;
@@ -34,8 +32,9 @@ protected:
 private:
     static const UINT_PTR kWatchTimer = 1;
 
-    HookwireHook hook_;
+    // Destroyed in reverse: the hook is removed before the capture component is freed.
     CaptureAtPoint capture_;
+    HookwireHook hook_;
 };
 
 }  // namespace pl
