@@ -48,7 +48,8 @@ ComPtr<IUnknown> CaptureAtPoint::CreateFromCaptureModule(REFCLSID classId) {
             return instance;
         }
     }
-    const auto getClassObject = reinterpret_cast<GetClassObjectProc>(GetProcAddress(module_, "DllGetClassObject"));
+    const auto getClassObject = reinterpret_cast<GetClassObjectProc>(
+        reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject")));
     if (!getClassObject) return instance;
     ComPtr<IClassFactory> factory;
     HRESULT hr = getClassObject(classId, IID_IClassFactory, factory.OutVoid());

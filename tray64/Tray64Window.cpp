@@ -24,8 +24,8 @@ bool Tray64Window::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam
     case wire::tray64::WM_PL_TRAY64_CAPTURE_TEXT:
         // The resident program is 32-bit: its window handle arrives in the low 32 bits, which a 64-bit
         // process widens by sign, as Windows widens handles.
-        result = capture_.Capture(HandleFromWire(static_cast<LONG>(static_cast<ULONG>(wParam))),
-                                  GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        result = capture_.Capture(HandleFromWire(static_cast<LONG>(static_cast<ULONG>(wParam))), GET_X_LPARAM(lParam),
+                                  GET_Y_LPARAM(lParam));
         return true;
     case WM_TIMER:
         if (wParam == kWatchTimer && !FindWindowW(nullptr, wire::peer::kManagerTitle)) {

@@ -35,8 +35,14 @@ public:
         window_ = reinterpret_cast<HWND>(static_cast<INT_PTR>(window));
         return Told(L"window", window == 0 ? 0 : 1);
     }
-    STDMETHODIMP SetX(LONG x) override { x_ = x; return Told(L"x", x); }
-    STDMETHODIMP SetY(LONG y) override { y_ = y; return Told(L"y", y); }
+    STDMETHODIMP SetX(LONG x) override {
+        x_ = x;
+        return Told(L"x", x);
+    }
+    STDMETHODIMP SetY(LONG y) override {
+        y_ = y;
+        return Told(L"y", y);
+    }
     STDMETHODIMP SetX2(LONG x) override { return Told(L"x2", x); }
     STDMETHODIMP SetY2(LONG y) override { return Told(L"y2", y); }
     STDMETHODIMP SetFlags(LONG flags) override { return Told(L"flags", flags); }
@@ -58,7 +64,6 @@ private:
     LONG x_ = 0;
     LONG y_ = 0;
 };
-
 
 class ResultDouble : public pl::ComObject<ResultDouble, pl::IPickTextResult> {
 public:

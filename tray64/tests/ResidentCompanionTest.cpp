@@ -82,9 +82,9 @@ TEST_F(ResidentCompanionTest, TheCompanionEndsByItselfWhenTheProgramIsGoneAndUnh
     ASSERT_TRUE(program_->Process().WaitForExit(10000));
     // One timer period of the companion (2000 ms); the rest is slack for a busy machine.
     EXPECT_TRUE(NothingLeft(10000)) << "the companion outlived the resident program";
-    EXPECT_TRUE(InOrder(MessagesOf(observer_, companionId_),
-                        {L"[hook double] InstallHook(0)", L"[hook double] UnInstallHook",
-                         L"Successfully uninstalled 64 bits keyboard hook"}));
+    EXPECT_TRUE(
+        InOrder(MessagesOf(observer_, companionId_), {L"[hook double] InstallHook(0)", L"[hook double] UnInstallHook",
+                                                      L"Successfully uninstalled 64 bits keyboard hook"}));
 }
 
 }  // namespace

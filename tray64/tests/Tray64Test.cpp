@@ -93,7 +93,8 @@ protected:
     // A bounded send to the companion; -1 when it did not answer.
     LRESULT Order(UINT message, WPARAM wParam, LPARAM lParam) {
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(window_, message, wParam, lParam, SMTO_ABORTIFHUNG, kOrderTimeoutMs, &result)) return -1;
+        if (!SendMessageTimeoutW(window_, message, wParam, lParam, SMTO_ABORTIFHUNG, kOrderTimeoutMs, &result))
+            return -1;
         return static_cast<LRESULT>(result);
     }
     LRESULT SetHook(WPARAM install, DWORD threadId) { return Order(tray64::WM_PL_TRAY64_SET_HOOK, install, threadId); }
@@ -189,9 +190,10 @@ TEST_F(Tray64Test, MovesThePerThreadHookFromOneThreadToAnother) {
     EXPECT_EQ(1, SetHook(1, 1111));
     EXPECT_EQ(1, Count(L"[hook double] InstallHook(1111)"));
     EXPECT_EQ(1, SetHook(1, 2222));
-    EXPECT_TRUE(InOrder({L"[hook double] InstallHook(1111)", L"Successfully installed 64 bits keyboard hook for thread 1111",
-                         L"Uninstalling hook for thread id 1111 and installing for 2222", L"[hook double] UnInstallHook",
-                         L"[hook double] InstallHook(2222)", L"Successfully installed 64 bits keyboard hook for thread 2222"}));
+    EXPECT_TRUE(
+        InOrder({L"[hook double] InstallHook(1111)", L"Successfully installed 64 bits keyboard hook for thread 1111",
+                 L"Uninstalling hook for thread id 1111 and installing for 2222", L"[hook double] UnInstallHook",
+                 L"[hook double] InstallHook(2222)", L"Successfully installed 64 bits keyboard hook for thread 2222"}));
     // B is the hooked thread now: ordering B again changes nothing.
     EXPECT_EQ(1, SetHook(1, 2222));
     EXPECT_EQ(1, Count(L"[hook double] InstallHook(2222)"));
@@ -200,8 +202,9 @@ TEST_F(Tray64Test, MovesThePerThreadHookFromOneThreadToAnother) {
     // one hook at a time.
     EXPECT_EQ(1, SetHook(1, 0));
     EXPECT_EQ(1, SetHook(1, 3333));
-    EXPECT_TRUE(InOrder({L"[hook double] InstallHook(2222)", L"[hook double] UnInstallHook", L"[hook double] InstallHook(0)",
-                         L"[hook double] UnInstallHook", L"[hook double] InstallHook(3333)"}));
+    EXPECT_TRUE(
+        InOrder({L"[hook double] InstallHook(2222)", L"[hook double] UnInstallHook", L"[hook double] InstallHook(0)",
+                 L"[hook double] UnInstallHook", L"[hook double] InstallHook(3333)"}));
     EXPECT_EQ(1, SetHook(0, 3333));
     EXPECT_EQ(4, Count(L"[hook double] UnInstallHook"));
 }
@@ -229,7 +232,8 @@ TEST_F(Tray64Test, ReportsAMissingOrIncompleteHookLibrary) {
     };
     const Case cases[] = {
         {L"nohook", L"", L"Failed to install hook from module '"},
-        {L"noinstall", L"pl_hook_double_no_install.dll", L"Failed to get proc address of 'InstallHook' with last error 127"},
+        {L"noinstall", L"pl_hook_double_no_install.dll",
+         L"Failed to get proc address of 'InstallHook' with last error 127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
@@ -332,8 +336,9 @@ TEST_F(Tray64Test, CapturesTheWordAtAPointAndSendsItBeforeAnswering) {
     // A point with no text there (off the screen's left and top: both coordinates are signed).
     EXPECT_EQ(1, CaptureAt(target.Window(), -5, -7));
     EXPECT_EQ(1u, manager_.Words().size()) << "nothing found, nothing sent";
-    EXPECT_TRUE(InOrder({told, L"[word capture double] capture count=10 reserved=0 window=1 x=-5 y=-7 x2=-5 y2=-7 flags=1",
-                         L"[word capture double] Stop"}));
+    EXPECT_TRUE(
+        InOrder({told, L"[word capture double] capture count=10 reserved=0 window=1 x=-5 y=-7 x2=-5 y2=-7 flags=1",
+                 L"[word capture double] Stop"}));
 
     // A failing capture (no window there) sends nothing and answers 0; the capture is still ended.
     EXPECT_EQ(0, CaptureAt(reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7ff0)), 1, 1));
@@ -383,8 +388,8 @@ public:
     ~SecurityManagerRegistrationScope() { Remove(); }
     static bool Registered() {
         HKEY key = nullptr;
-        const bool found =
-            RegOpenKeyExW(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS;
+        const bool found = RegOpenKeyExW(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ | KEY_WOW64_64KEY, &key) ==
+                           ERROR_SUCCESS;
         if (key) RegCloseKey(key);
         return found;
     }
@@ -408,8 +413,8 @@ private:
         }
         RegCloseKey(key);
         typedef LONG(WINAPI * DeleteKeyEx)(HKEY, LPCWSTR, REGSAM, DWORD);
-        const auto deleteKeyEx =
-            reinterpret_cast<DeleteKeyEx>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW"));
+        const auto deleteKeyEx = reinterpret_cast<DeleteKeyEx>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW")));
         if (deleteKeyEx) {
             deleteKeyEx(parent, name.c_str(), KEY_WOW64_64KEY, 0);
         } else {
