@@ -89,19 +89,30 @@ function(pl_win_library name)
   target_link_libraries(${name} PUBLIC pl_options ${A_LIBS})
 endfunction()
 
-# pl_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT seconds] [WIN_ONLY] [NO_MAIN] [SERIAL])
+# pl_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT seconds] [WIN_ONLY] [NO_MAIN] [SERIAL]
+#         [PRIVATE_USER_KEY])
 #   A GoogleTest program; each test case becomes one ctest test.
 #   LOCKS names desktop-wide state the tests touch, so ctest never runs two users of it at once:
 #     desktop   - foreground, focus, global hooks, windows found by class or title
 #     clipboard - the clipboard
-#     registry  - the product's registry keys
+#     registry  - the product's keys as other processes see them: a test that shares HKEY_CURRENT_USER's
+#                 with a peer (others take PRIVATE_USER_KEY instead), or that writes the machine's
+#     machine-key - the product's key of HKEY_LOCAL_MACHINE (the installed version, the machine's user
+#                 id and addresses): the tests that write it and those whose code under test reads it
+#     settings  - "settings.ini" beside the test programs, which the engine reads
+#     classes-<server> - the registration of one COM server in HKEY_CLASSES_ROOT (its tests register
+#                 and remove it)
 #     userdata  - files in the per-user data folder
 #     logger    - a window of class "PLLOGGER" (log records of every process go to it)
+#     office    - the Office doubles' program ids, their running object table entries and the release's
+#                 registry values
 #   SERIAL runs each test alone: for tests that watch what every process of the desktop sends (the log
 #   viewer lists the records of all tests running beside it), and for tests that type with simulated
 #   keys, which go to whatever window is in the foreground, and a window of any other test may be.
+#   PRIVATE_USER_KEY gives each test process its own HKEY_CURRENT_USER (testing/support/PrivateUserKey.h):
+#   for tests whose registry work stays in their own process, which then need no registry lock.
 function(pl_test name)
-  cmake_parse_arguments(A "WIN_ONLY;NO_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "WIN_ONLY;NO_MAIN;SERIAL;PRIVATE_USER_KEY" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(A_WIN_ONLY AND NOT WIN32)
     return()
   endif()
@@ -110,6 +121,10 @@ function(pl_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   pl_link_xpcompat(${name})
+  if(A_PRIVATE_USER_KEY AND WIN32)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testing/support/PrivateUserKey.cpp)
+    target_link_libraries(${name} PRIVATE shlwapi advapi32)
+  endif()
   if(A_NO_MAIN)
     target_link_libraries(${name} PRIVATE pl_options ${A_LIBS} gmock)
   else()

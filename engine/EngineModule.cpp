@@ -14,16 +14,11 @@
 #include "engine/EngineRegistration.h"
 #include "engine/Enrichment.h"
 #include "engine/editor/MainHtmlWindow.h"
+#include "engine/toolwindows/GenericHtmlWindow.h"
+#include "engine/toolwindows/HtmlToolWindows.h"
 
 namespace pl {
 namespace {
-
-// The generic HTML window is an HTML window of its own, which this library does not carry yet: its
-// class is registered and served, and creating one fails.
-HRESULT CreateGenericHtmlWindow(REFIID, void** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
 
 const ClassEntry kClasses[] = {
     {&CLSID_Enrichment, &CreateComInstance<CEnrichment>},
@@ -32,9 +27,10 @@ const ClassEntry kClasses[] = {
 
 HRESULT GetEngineClassObject(REFCLSID clsid, REFIID iid, void** out) {
     return GuardCom(L"DllGetClassObject", [&] {
-        // Engines made by this library open the real editor window; tests of the engine library plug in
-        // recording editors instead.
+        // Engines made by this library open the real editor and tool windows; tests of the engine library
+        // plug in recording ones instead.
         UseMainHtmlWindowEditors();
+        UseHtmlToolWindows();
         return GetClassObjectFromTable(kClasses, sizeof kClasses / sizeof kClasses[0], clsid, iid, out);
     });
 }

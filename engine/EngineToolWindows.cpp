@@ -6,8 +6,8 @@ namespace pl {
 
 namespace {
 
-EngineToolWindows g_defaultWindows;
-EngineToolWindows* g_windows = nullptr;
+EngineToolWindows* g_override = nullptr;
+EngineToolWindowsFactory g_factory = nullptr;
 
 HRESULT NotCarried(const wchar_t* window) {
     LogMessage(LogWarning, LogGui, L"The %s window is not part of this engine library", window);
@@ -26,8 +26,14 @@ HRESULT EngineToolWindows::OpenWelcome(HWND, HWND* created) {
 }
 HRESULT EngineToolWindows::OpenPromotion(HWND, const std::wstring&, LONG, LONG) { return NotCarried(L"promotion"); }
 
-EngineToolWindows& CurrentToolWindows() { return g_windows ? *g_windows : g_defaultWindows; }
+std::unique_ptr<EngineToolWindows> CreateEngineToolWindows() {
+    return g_factory ? g_factory() : std::unique_ptr<EngineToolWindows>(new EngineToolWindows());
+}
 
-void SetEngineToolWindows(EngineToolWindows* windows) { g_windows = windows; }
+void SetEngineToolWindowsFactory(EngineToolWindowsFactory factory) { g_factory = factory; }
+
+void SetEngineToolWindows(EngineToolWindows* windows) { g_override = windows; }
+
+EngineToolWindows* EngineToolWindowsOverride() { return g_override; }
 
 }  // namespace pl

@@ -1,11 +1,16 @@
 #pragma once
-// The engine's tool windows (dictionary, templates, settings, help, welcome, promotion) as the engine
-// object opens them: through IEnrichment and through the messages of its editor's page. The windows
-// themselves are HTML windows of their own that this library does not carry yet; until it does, the
-// default opener logs the request and answers E_NOTIMPL. Tests put in an opener that records.
+// The engine's tool windows (dictionary, welcome, templates, help, settings, promotion) as an engine
+// object opens them: through IEnrichment and through the messages of its editor's page. Each engine
+// object owns one set, made when the object is built and shut down by its Reset.
+//
+// The windows themselves are HTML windows that the engine library's COM server links in
+// (engine/toolwindows, UseHtmlToolWindows); without them, the set made here logs each request and
+// answers E_NOTIMPL. Tests put in an opener that records (SetEngineToolWindows), which every engine
+// then uses instead of its own set.
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace pl {
@@ -22,11 +27,21 @@ public:
     // created receives the window's handle (null when none was made).
     virtual HRESULT OpenWelcome(HWND engineWindow, HWND* created);
     virtual HRESULT OpenPromotion(HWND engineWindow, const std::wstring& url, LONG width, LONG height);
+    // Every window of the set is shut down and let go (the engine's Reset); a later request makes it
+    // again.
+    virtual void Shutdown() {}
 };
 
-// The opener the engine uses; the default one unless a test set another.
-EngineToolWindows& CurrentToolWindows();
-// Null restores the default. The caller keeps the opener alive while it is set.
+// A set for a new engine object, from the factory in use.
+std::unique_ptr<EngineToolWindows> CreateEngineToolWindows();
+typedef std::unique_ptr<EngineToolWindows> (*EngineToolWindowsFactory)();
+// The factory of the sets made from now on; null restores the one that only logs.
+void SetEngineToolWindowsFactory(EngineToolWindowsFactory factory);
+
+// The opener every engine uses instead of its own set while it is set (tests); null removes it. The
+// caller keeps it alive while it is set.
 void SetEngineToolWindows(EngineToolWindows* windows);
+// The opener set above, or null.
+EngineToolWindows* EngineToolWindowsOverride();
 
 }  // namespace pl

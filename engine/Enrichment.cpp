@@ -324,18 +324,23 @@ STDMETHODIMP CEnrichment::SetEngineEventsListener(INT64 pListener) {
 }
 
 // The tool windows are HTML windows of their own (EngineToolWindows); each reports to the engine window.
+EngineToolWindows& CEnrichment::ToolWindows() {
+    EngineToolWindows* override = EngineToolWindowsOverride();
+    return override ? *override : *toolWindows_;
+}
+
 STDMETHODIMP CEnrichment::OpenSettingsWindow() {
-    return GuardCom(L"CEnrichment::OpenSettingsWindow", [&] { return CurrentToolWindows().OpenSettings(Handle()); });
+    return GuardCom(L"CEnrichment::OpenSettingsWindow", [&] { return ToolWindows().OpenSettings(Handle()); });
 }
 STDMETHODIMP CEnrichment::OpenTemplatesWindow() {
-    return GuardCom(L"CEnrichment::OpenTemplatesWindow", [&] { return CurrentToolWindows().OpenTemplates(Handle()); });
+    return GuardCom(L"CEnrichment::OpenTemplatesWindow", [&] { return ToolWindows().OpenTemplates(Handle()); });
 }
 STDMETHODIMP CEnrichment::OpenHelpWindow() {
-    return GuardCom(L"CEnrichment::OpenHelpWindow", [&] { return CurrentToolWindows().OpenHelp(Handle()); });
+    return GuardCom(L"CEnrichment::OpenHelpWindow", [&] { return ToolWindows().OpenHelp(Handle()); });
 }
 STDMETHODIMP CEnrichment::OpenPromotionWindow(BSTR url, LONG width, LONG height) {
     return GuardCom(L"CEnrichment::OpenPromotionWindow",
-                    [&] { return CurrentToolWindows().OpenPromotion(Handle(), BstrText(url), width, height); });
+                    [&] { return ToolWindows().OpenPromotion(Handle(), BstrText(url), width, height); });
 }
 STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64 hNotifyWnd, INT64* hCreatedWnd) {
     if (hCreatedWnd) *hCreatedWnd = 0;
@@ -343,7 +348,7 @@ STDMETHODIMP CEnrichment::OpenWelcomeWindow(INT64 hNotifyWnd, INT64* hCreatedWnd
         // The welcome page's sample-text request (1195) goes on to this window.
         notify_ = HandleFromWire(hNotifyWnd);
         HWND created = nullptr;
-        const HRESULT hr = CurrentToolWindows().OpenWelcome(Handle(), &created);
+        const HRESULT hr = ToolWindows().OpenWelcome(Handle(), &created);
         if (hCreatedWnd) *hCreatedWnd = HandleToWire(created);
         return hr;
     });
@@ -426,6 +431,7 @@ STDMETHODIMP CEnrichment::Reset() {
     return GuardCom(L"CEnrichment::Reset", [&]() -> HRESULT {
         ClearUndoHistory();
         ReleaseEditor(false);
+        toolWindows_->Shutdown();
         if (Handle()) {
             KillTimer(Handle(), kRaiseTimerId);
             Destroy();
@@ -512,7 +518,7 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 0;
         return true;
     case wire::engine::WM_PL_OPEN_DICTIONARY:
-        CurrentToolWindows().OpenDictionary(Handle(), std::wstring());
+        ToolWindows().OpenDictionary(Handle(), std::wstring());
         result = 1;
         return true;
     case wire::engine::WM_PL_OPEN_TEMPLATES:

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "PLEngine.h"
@@ -17,6 +18,7 @@
 #include "engine/EngineEditor.h"
 #include "common/proxy/EngineEventsListener.h"
 #include "engine/EngineSender.h"
+#include "engine/EngineToolWindows.h"
 #include "engine/core/SideRequests.h"
 #include "engine/undo/UndoModel.h"
 
@@ -91,6 +93,8 @@ private:
     void HighlightPhrases(const std::vector<PhraseRecord>& phrases);
     void ReleaseEditor(bool keepIfSingleton);
     void ReownEditor(HWND parent);
+    // This engine's tool windows (or the tests' opener, while one is set).
+    EngineToolWindows& ToolWindows();
 
     LRESULT OnRecheck(const wchar_t* text, int startPosition);
     LRESULT OnEditorClosed(int outcome);
@@ -130,6 +134,7 @@ private:
     // WordPositionCache, ClearedWordIds, the cached editor text and the undo and redo stacks.
     UndoModel undo_{*this};
     int raiseCounter_ = 0;
+    std::unique_ptr<EngineToolWindows> toolWindows_ = CreateEngineToolWindows();
 };
 
 }  // namespace pl

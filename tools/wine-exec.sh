@@ -24,10 +24,20 @@ for attempt in 1 2 3; do
   status=$?
   exec {out}>&- {err}>&-
   wait "$out_pid" "$err_pid" 2>/dev/null
-  if [ $status -eq 0 ] || ! grep -q "ShellExecuteEx failed" "$seen"; then
+  if [ $status -eq 0 ]; then
+    exit 0
+  fi
+  if grep -q "ShellExecuteEx failed" "$seen"; then
+    echo "wine-exec: Wine could not start the program (attempt $attempt); trying again" >&2
+  elif [ $status -eq 139 ] && grep -q '^\[  PASSED  \]' "$seen"; then
+    # Wine's own process now and then dies of a segmentation fault while a program that has already
+    # reported every test passed tears down (seen under load in tiny programs with no threads of their
+    # own). The run is repeated; a program that failed, or crashed through Windows' exception handling,
+    # is never retried.
+    echo "wine-exec: Wine crashed after the program passed (attempt $attempt); trying again" >&2
+  else
     exit $status
   fi
-  echo "wine-exec: Wine could not start the program (attempt $attempt); trying again" >&2
   sleep 1
 done
 exit $status

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "common/wire/WireProtocol.h"
+
 namespace pl {
 
 class Tray64Companion;
@@ -51,6 +53,9 @@ public:
     // 1143 and the hot key's own switch: the hook of the target's bitness becomes the active one; with
     // reinject (and no editor pending) the trigger goes again as a floating-button request.
     void SwitchHookBitness(bool to64, bool reinject);
+    // The dictionary shortcut's request for target (kind 2): the hook in the target copies the
+    // selection and sends it back, as for the hot key, but no check of whether a request may start.
+    void TriggerDictionary(HWND target) { Trigger(target, static_cast<int>(wire::manager::kHotkeyDictionary)); }
 
     // Ends the request: guard stopped, nothing pending (also the manager's end).
     void Reset();

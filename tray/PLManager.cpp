@@ -14,6 +14,7 @@
 #include "common/services/Notepad.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
 #include "common/statistics/StatisticsClient.h"
 #include "common/win/WideText.h"
 #include "common/wire/ReceivedPacket.h"
@@ -147,9 +148,7 @@ bool PLManager::Start() {
     DWORD translator = 0;
     ReadRegistryDword(HKEY_LOCAL_MACHINE, kProductKey, L"IsBundledTranslator", translator);
     translatorMode_ = translator != 0;
-    if (translatorMode_) {
-        LogMessage(LogWarning, LogTray, L"IsBundledTranslator is set, but this build has no dictionary-mode window");
-    }
+    if (translatorMode_) OpenDictModeWindow();
 
     SetDictionaryShortcut(dictionaryShortcut_);
     LoadCaptureComponent(true);
@@ -161,13 +160,48 @@ bool PLManager::Start() {
     if (!outlook64) RegisterOutlookSecurityManager();
     if (wow64) StartTray64(outlook64);
 
-    // The periodic server requests (install report, statistics upload, profiles, promotion) start here
-    // once the component that owns them is part of the program.
+    StartPeriodicRequests();
 
     proxyEnabled_ = ReadProductFlag(L"ProxyEnable", false);
     AddStatistic(proxyEnabled_ ? L"Proxy:Yes" : L"Proxy:No");
     LogMessage(LogDebug, LogTray, L"Start-up: the manager is started (first use %d)", firstUse_ ? 1 : 0);
     return true;
+}
+
+void PLManager::OpenDictModeWindow() {
+    dictModeWindow_.reset(new DictModeHtmlWindow);
+    dictModeWindow_->SetMinimumSize(520, 330);
+    dictModeWindow_->SetPersistenceKey(L"DictionaryDlg");
+    RECT rect = {50, 100, 635, 435};
+    dictModeWindow_->SetDefaultRect(rect);
+    dictModeWindow_->LoadWindowRect(rect);
+    const HRESULT hr = dictModeWindow_->Open(0, 0, L"Penlark Dictionary", rect, L"dictClientDic", L"index.html", true,
+                                             nullptr);
+    LogMessage(LogDebug, LogTray, L"Start-up: the dictionary-mode window (hr=%#x)", hr);
+}
+
+void PLManager::StartPeriodicRequests() {
+    if (!httpRequests_) httpRequests_.reset(new HttpRequestsHandler(HttpRequestsHandler::ConfiguredServers()));
+    httpRequests_->SendInstallReport();
+    httpRequests_->UploadStatisticsIfOnline();
+    httpRequests_->QueryProfiles();
+    httpRequests_->RequestPromotion(
+        [this](const std::wstring& url, int width, int height) { OpenPromotionWindow(url, width, height); });
+    httpRequests_->StartTimers();
+}
+
+void PLManager::OpenPromotionWindow(const std::wstring& url, int width, int height) {
+    // A completion during the shutdown makes no engine again.
+    if (shuttingDown_) return;
+    AddStatistic(L"BrowserPromotion");
+    if (!engine_) {
+        const ComPtr<IUnknown> object = CreateComObject(CLSID_Enrichment, nullptr, nullptr);
+        if (object) object.As(engine_);
+        if (!engine_) return;
+    }
+    Bstr address(url);
+    const HRESULT hr = engine_->OpenPromotionWindow(address.Get(), width, height);
+    if (FAILED(hr)) LogMessage(LogError, LogTray, L"The engine did not open the promotion window (hr=%#x)", hr);
 }
 
 void PLManager::PreloadHiddenEditor() {
@@ -227,12 +261,17 @@ bool PLManager::LoadCaptureComponent(bool load) { return load ? capture_.Load() 
 // Shutdown
 
 bool PLManager::Shutdown() {
+    shuttingDown_ = true;
+    if (dictModeWindow_) {
+        dictModeWindow_->Close();
+        dictModeWindow_.reset();
+    }
     if (engine_) {
         engine_->Reset();
         engine_.Reset();
     }
     htmlWindows_.Shutdown();
-    // The dictionary-mode window and the notifier popup close here once they are part of the program.
+    // The notifier popup closes here once it is part of the program.
     serverProxy_.Shutdown();
     if (editorClient_) editorClient_->Shutdown();
     return AskSystemWindowsToClose();
@@ -245,6 +284,8 @@ void PLManager::Uninit() {
         return;
     }
     AddStatistic(L"texit");
+    // The server requests end first: nothing they complete may open a window during the shutdown.
+    if (httpRequests_) httpRequests_->Stop();
     emailCheck_.Stop();
     Shutdown();
     engine_.Reset();
@@ -431,11 +472,26 @@ bool PLManager::SendNotifierSentence(HWND target, const std::wstring& sentence) 
     return false;
 }
 
-void PLManager::OnDictionaryShortcut(HWND target, int x, int y, int, int) {
+void PLManager::OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2) {
     requests_.SetRememberedTarget(target);
-    // The word under the point and the hook's copy of the selection come with the dictionary shortcut.
-    LogMessage(LogWarning, LogTray, L"The dictionary shortcut is not part of this build (window %#x at %d, %d)",
-               Hex(target), x, y);
+    // The click was kept from the application: the window under it gets the keyboard focus here, so
+    // that the hook's copy of the selection reads the right window.
+    const HWND foreground = GetForegroundWindow();
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    const bool focused = foreground && GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) &&
+                         info.hwndFocus == target;
+    if (target && !focused) ActivateWindow(target, true);
+    const POINT point = {x, y};
+    const POINT point2 = {x2, y2};
+    wordUnderMouse_ = wordCapture_.CaptureTextAtPoint(target, point, point2, 10, true, 0);
+    LogMessage(LogDebug, LogTray,
+               L"Dictionary shortcut was pressed with word under mouse '%s'. About to read translation text...",
+               wordUnderMouse_.c_str());
+    translateText_.clear();
+    // A word of the program's own windows is captured, but no dictionary opens over them.
+    if (target && GetWindowThreadProcessId(target, nullptr) == GetCurrentThreadId()) return;
+    requests_.TriggerDictionary(target);
 }
 
 void PLManager::OnDictionaryShortcutMessage() {
@@ -455,9 +511,13 @@ void PLManager::OnTranslateTextReady() {
     }
     if (!initialised_) return;
     AddStatisticF(L"Dictionary:%s", wordUnderMouse_.c_str());
-    if (editorClient_) {
-        editorClient_->OpenDictionaryWindow(wordUnderMouse_, translateText_, LiveWindow(requests_.RememberedTarget()));
+    LogMessage(LogDebug, LogTray, L"The dictionary opens for the word '%s' with a text of %d characters",
+               wordUnderMouse_.c_str(), static_cast<int>(translateText_.size()));
+    if (!editorClient_) {
+        LogMessage(LogWarning, LogTray, L"The dictionary cannot open: this build has no text document handler");
+        return;
     }
+    editorClient_->OpenDictionaryWindow(wordUnderMouse_, translateText_, LiveWindow(requests_.RememberedTarget()));
 }
 
 void PLManager::OpenEmptyDictionary() {

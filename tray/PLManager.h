@@ -17,12 +17,15 @@
 #include "common/framework/Window.h"
 #include "common/proxy/PLEngineServerProxy.h"
 #include "tray/ComponentObjects.h"
+#include "tray/DictModeHtmlWindow.h"
 #include "tray/EmailCheckRequests.h"
 #include "tray/HookLibraries.h"
 #include "tray/HotkeyRequests.h"
 #include "tray/HtmlToolWindows.h"
+#include "tray/HttpRequestsHandler.h"
 #include "tray/Tray64Companion.h"
 #include "tray/TrayEditorClient.h"
+#include "tray/WordCapture.h"
 
 namespace pl {
 
@@ -83,6 +86,8 @@ public:
     bool SendNotifierSentence(HWND target, const std::wstring& sentence);
     // The dictionary request at a screen point (1138 after 0x4444).
     void OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2);
+    // The capture of the dictionary's word (tests record its failure box instead of showing it).
+    WordCapture& DictionaryCapture() { return wordCapture_; }
 
     static bool IsOutlook64Bit();
     static bool RegisterOutlookSecurityManager();
@@ -100,6 +105,10 @@ private:
     bool RegisterHotkey();
     void AdmitCrossProcessMessages();
     void PreloadHiddenEditor();
+    void OpenDictModeWindow();
+    void StartPeriodicRequests();
+    // The promotion the server offers: in a window of the engine, which is made when there is none.
+    void OpenPromotionWindow(const std::wstring& url, int width, int height);
     // The mailbox: every packet kind, each read within its bytes; 0 for a packet that is not complete.
     LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* packet);
     LRESULT OnStringPacket(ULONG_PTR kind, HWND sender, const CopyDataPacket& packet);
@@ -117,6 +126,10 @@ private:
     std::unique_ptr<TrayEditorClient> editorClient_;
     PLEngineServerProxy serverProxy_;
     ComPtr<IEnrichment> engine_;
+    // The periodic server requests, from Start to Uninit; the dictionary-mode window in translator mode.
+    std::unique_ptr<HttpRequestsHandler> httpRequests_;
+    std::unique_ptr<DictModeHtmlWindow> dictModeWindow_;
+    bool shuttingDown_ = false;
     CaptureComponent capture_;
     bool initialised_ = false;
     bool started_ = false;
@@ -141,6 +154,8 @@ private:
     std::wstring wordUnderMouse_;
     HWND floatingButtonWindow_ = nullptr;
     bool textTooLongBoxUp_ = false;
+    // The word at the dictionary shortcut's point; the companion's answer lands in capturedWord_.
+    WordCapture wordCapture_{capture_, capturedWord_};
 };
 
 }  // namespace pl

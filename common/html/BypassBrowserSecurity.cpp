@@ -33,6 +33,11 @@ bool SharedPageTrust::IsOwnPage(const wchar_t* url) const {
     return trust_.IsOwnPage(text);
 }
 
+bool SharedPageTrust::TopDocumentIsOwn() const {
+    ScopedLock hold(lock_);
+    return trust_.TopDocumentIsOwn();
+}
+
 STDMETHODIMP BypassBrowserSecurityBase::QueryService(REFGUID service, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -35,6 +35,7 @@ public:
     void NoteTopLevelNavigation(const wchar_t* url);
     void NoteOwnHtmlWritten();
     bool IsOwnPage(const wchar_t* url) const;
+    bool TopDocumentIsOwn() const;
 
 private:
     mutable CriticalSection lock_;

@@ -230,6 +230,8 @@ bool HtmlWindowBase::ExecCommand(const wchar_t* command) {
     return SUCCEEDED(InvokeByName(document.Get(), L"execCommand", arguments, done.Out())) && IsTrue(done.Get());
 }
 
+bool HtmlWindowBase::TopDocumentIsOwn() const { return trust_ && trust_->TopDocumentIsOwn(); }
+
 bool HtmlWindowBase::IsFrameEvent(IDispatch* browserObject) const {
     return topBrowser_ && !IsSameObject(topBrowser_.Get(), browserObject);
 }

@@ -48,8 +48,13 @@ public:
     void SetHtmlFolder(const std::wstring& folder) { htmlFolder_ = folder; }
     // The folder of the window's own pages: the one set, or else the html folder of the module.
     std::wstring HtmlFolder();
-    // A navigation failed since the window was created (NavigateError).
+    // A navigation failed since the window was created (NavigateError), or since the flag was cleared.
     bool NavigationFailed() const { return navigationFailed_; }
+    void ClearNavigationFailed() { navigationFailed_ = false; }
+    // The top-level document is one of the window's own pages (a file of its html folder, or the html
+    // it wrote itself), not a page from elsewhere: what decides whether the page may use the methods of
+    // its window.external that reach beyond the window (registry writes, cookies, other programs).
+    bool TopDocumentIsOwn() const;
 
     // --- Building and tearing down ---
     // Routes this thread's keystrokes to OnKeyDown. True when the handler is registered (also when it

@@ -19,10 +19,10 @@
 #include "common/framework/ComPtr.h"
 #include "common/framework/Registrar.h"
 #include "elevator/LiftwellNames.h"
+#include "testing/support/ComServerFixture.h"
+#include "testing/support/Narrow.h"
 
 namespace {
-
-typedef HRESULT(STDAPICALLTYPE* ServerEntry)();
 
 const wchar_t kProductKey[] = L"SOFTWARE\\Penlark";
 const wchar_t kTestKey[] = L"SOFTWARE\\Penlark\\LiftwellTest";
@@ -34,14 +34,7 @@ const std::wstring kInterfaceKey = L"Interface\\" + pl::GuidToString(IID_ILocalM
 const std::wstring kTypeLibKey = L"TypeLib\\" + pl::GuidToString(LIBID_LiftwellLib);
 const std::wstring kAppIdKey = L"AppID\\" PL_LIFTWELL_APPID;
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-std::wstring LibraryPath() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + PL_LIFTWELL_FILE;
-}
+using pltest::Narrow;
 
 bool KeyExists(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
@@ -180,18 +173,13 @@ HRESULT WriteLongByName(IDispatch* writer, const pl::Variant& path, const wchar_
     return CallByName(writer, L"WriteLong", {&path.Get(), &name.Get(), &value.Get()});
 }
 
-class LiftwellTest : public ::testing::Test {
+class LiftwellTest : public pltest::ComServerTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        module_ = LoadLibraryW(LibraryPath().c_str());
-        ASSERT_NE(nullptr, module_) << Narrow(LibraryPath());
-        register_ = Entry("DllRegisterServer");
-        unregister_ = Entry("DllUnregisterServer");
-        canUnload_ = Entry("DllCanUnloadNow");
-        ASSERT_TRUE(register_ && unregister_ && canUnload_);
-        ASSERT_EQ(S_OK, register_());
+    LiftwellTest() : ComServerTest(PL_LIFTWELL_FILE) {}
 
+    void SetUp() override {
+        ComServerTest::SetUp();
+        if (HasFatalFailure()) return;
         createdProductKey_ = !KeyExists(HKEY_LOCAL_MACHINE, kProductKey);
         ASSERT_TRUE(CreateKey(kTestKey));
         ASSERT_TRUE(CreateKey(kNeighbourKey));
@@ -201,13 +189,7 @@ protected:
         pl::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kTestKey);
         pl::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kNeighbourKey);
         if (createdProductKey_) pl::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kProductKey);
-        if (unregister_) unregister_();
-        CoUninitialize();
-        if (module_) FreeLibrary(module_);
-    }
-
-    ServerEntry Entry(const char* name) {
-        return reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        ComServerTest::TearDown();
     }
 
     pl::ComPtr<IDispatch> CreateInProcess() {
@@ -217,16 +199,12 @@ protected:
         return writer;
     }
 
-    HMODULE module_ = nullptr;
-    ServerEntry register_ = nullptr;
-    ServerEntry unregister_ = nullptr;
-    ServerEntry canUnload_ = nullptr;
     bool createdProductKey_ = false;
 };
 
 TEST_F(LiftwellTest, RegistrationWritesTheClassItsElevationEntriesTheAppIdAndTheProxy) {
     const std::wstring module = ReadValue(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32", nullptr).Text();
-    EXPECT_EQ(0, lstrcmpiW(LibraryPath().c_str(), module.c_str())) << Narrow(module);
+    EXPECT_EQ(0, lstrcmpiW(ServerPath().c_str(), module.c_str())) << Narrow(module);
 
     struct TextEntry {
         std::wstring key;
@@ -268,7 +246,7 @@ TEST_F(LiftwellTest, RegistrationWritesTheClassItsElevationEntriesTheAppIdAndThe
 
     // The name that LocalizedString points the elevation prompt to.
     wchar_t displayName[64] = {};
-    EXPECT_GT(LoadStringW(module_, PL_LIFTWELL_DISPLAY_NAME_ID, displayName, 64), 0);
+    EXPECT_GT(LoadStringW(Module(), PL_LIFTWELL_DISPLAY_NAME_ID, displayName, 64), 0);
     EXPECT_STREQ(L"Liftwell", displayName);
 
     pl::ComPtr<ITypeLib> library;
@@ -362,12 +340,12 @@ TEST_F(LiftwellTest, RefusesEveryPathOutsideTheProductKeyAndKeysThatDoNotExist) 
 }
 
 TEST_F(LiftwellTest, ModuleCanUnloadOnlyAfterTheLastObjectIsReleased) {
-    EXPECT_EQ(S_OK, canUnload_());
+    EXPECT_EQ(S_OK, CanUnloadNow());
     pl::ComPtr<IDispatch> writer = CreateInProcess();
     ASSERT_TRUE(writer);
-    EXPECT_EQ(S_FALSE, canUnload_());
+    EXPECT_EQ(S_FALSE, CanUnloadNow());
     writer.Reset();
-    EXPECT_EQ(S_OK, canUnload_());
+    EXPECT_EQ(S_OK, CanUnloadNow());
 }
 
 TEST_F(LiftwellTest, RunsInTheSurrogateProcessThroughItsOwnProxyStub) {
@@ -380,7 +358,7 @@ TEST_F(LiftwellTest, RunsInTheSurrogateProcessThroughItsOwnProxyStub) {
     EXPECT_NE(GetCurrentProcessId(), started[0]);
     EXPECT_TRUE(ProcessHasModule(started[0], PL_LIFTWELL_FILE));
     // The proxy's factory lives in this process's copy of the library and keeps it loaded.
-    EXPECT_EQ(S_FALSE, canUnload_());
+    EXPECT_EQ(S_FALSE, CanUnloadNow());
 
     pl::Bstr path(kTestKey), var(L"Remote"), outside(kNeighbourKey);
     EXPECT_EQ(S_OK, writer->WriteLong(path.Get(), var.Get(), 1234));
@@ -407,7 +385,7 @@ TEST_F(LiftwellTest, UnregistrationRemovesTheClassWholeAndKeepsTheSharedAppIdKey
                                              KEY_WRITE, nullptr, &key, nullptr));
     RegCloseKey(key);
 
-    ASSERT_EQ(S_OK, unregister_());
+    ASSERT_EQ(S_OK, Exports().unregisterServer());
     for (const std::wstring& gone : {kClassKey, std::wstring(PL_LIFTWELL_PROGID), std::wstring(PL_LIFTWELL_VERSIONLESS_PROGID),
                                      kAppIdKey, kTypeLibKey, kInterfaceKey,
                                      L"CLSID\\" + pl::GuidToString(IID_ILocalMachineWriter)}) {
@@ -419,7 +397,7 @@ TEST_F(LiftwellTest, UnregistrationRemovesTheClassWholeAndKeepsTheSharedAppIdKey
     pl::ComPtr<IDispatch> writer;
     EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_LocalMachineWriter, nullptr, CLSCTX_INPROC_SERVER,
                                                     IID_IDispatch, writer.OutVoid()));
-    EXPECT_EQ(S_OK, unregister_());  // nothing left to remove is no failure
+    EXPECT_EQ(S_OK, Exports().unregisterServer());  // nothing left to remove is no failure
     pl::DeleteRegistryTree(HKEY_CLASSES_ROOT, otherAppId);
 }
 

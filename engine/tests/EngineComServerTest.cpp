@@ -13,79 +13,28 @@
 #include "common/framework/ComHolders.h"
 #include "common/framework/ComPtr.h"
 #include "common/framework/Registrar.h"
+#include "testing/support/ComServerFixture.h"
+#include "testing/support/Narrow.h"
 
 namespace {
 
-typedef HRESULT(STDAPICALLTYPE* ServerEntry)();
-typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, LPVOID*);
-
 const wchar_t kAppId[] = L"{E7EF8154-4EB3-4E97-BF37-0D4614B047C7}";
 
-std::wstring EnginePath() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"PLEngine.dll";
-}
-
-bool KeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::wstring ReadText(const std::wstring& path, const wchar_t* name = nullptr) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<no key>";
-    wchar_t buffer[MAX_PATH * 2] = {};
-    DWORD bytes = sizeof buffer - sizeof(wchar_t), type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS) return L"<no value>";
-    return type == REG_SZ ? std::wstring(buffer) : L"<not a string>";
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using pltest::ClassesKeyExists;
+using pltest::ClassesText;
+using pltest::Narrow;
 
 const std::wstring kEnrichmentKey = L"CLSID\\" + pl::GuidToString(CLSID_Enrichment);
 const std::wstring kGenericKey = L"CLSID\\" + pl::GuidToString(CLSID_GenericHtmlWindow);
 const std::wstring kLibId = pl::GuidToString(LIBID_PLEngineLib);
 
-class EngineComServerTest : public ::testing::Test {
+class EngineComServerTest : public pltest::ComServerTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        module_ = LoadLibraryW(EnginePath().c_str());
-        ASSERT_NE(nullptr, module_) << Narrow(EnginePath());
-        register_ = Entry<ServerEntry>("DllRegisterServer");
-        unregister_ = Entry<ServerEntry>("DllUnregisterServer");
-        canUnload_ = Entry<ServerEntry>("DllCanUnloadNow");
-        getClassObject_ = Entry<GetClassObjectEntry>("DllGetClassObject");
-        ASSERT_TRUE(register_ && unregister_ && canUnload_ && getClassObject_);
-        ASSERT_EQ(S_OK, register_());
-    }
-    void TearDown() override {
-        if (unregister_) unregister_();
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-        if (module_) FreeLibrary(module_);
-    }
-
-    template <class T>
-    T Entry(const char* name) {
-        return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    }
-
-    HMODULE module_ = nullptr;
-    ServerEntry register_ = nullptr;
-    ServerEntry unregister_ = nullptr;
-    ServerEntry canUnload_ = nullptr;
-    GetClassObjectEntry getClassObject_ = nullptr;
+    EngineComServerTest() : ComServerTest(L"PLEngine.dll") {}
 };
 
 TEST_F(EngineComServerTest, RegistrationWritesBothClassesTheirProgramIdsAndTheApplicationId) {
-    const std::wstring module = EnginePath();
+    const std::wstring module = ServerPath();
     struct Expected {
         std::wstring key;
         const wchar_t* name;
@@ -114,28 +63,29 @@ TEST_F(EngineComServerTest, RegistrationWritesBothClassesTheirProgramIdsAndTheAp
         {kGenericKey + L"\\TypeLib", nullptr, kLibId},
     };
     for (const Expected& e : expected) {
-        EXPECT_EQ(Narrow(e.value), Narrow(ReadText(e.key, e.name))) << Narrow(e.key) << " " << (e.name ? Narrow(e.name) : "");
+        EXPECT_EQ(Narrow(e.value), Narrow(ClassesText(e.key, e.name)))
+            << Narrow(e.key) << " " << (e.name ? Narrow(e.name) : "");
     }
-    EXPECT_TRUE(KeyExists(kEnrichmentKey + L"\\Programmable"));
-    EXPECT_TRUE(KeyExists(L"TypeLib\\" + kLibId + L"\\1.0"));
+    EXPECT_TRUE(ClassesKeyExists(kEnrichmentKey + L"\\Programmable"));
+    EXPECT_TRUE(ClassesKeyExists(L"TypeLib\\" + kLibId + L"\\1.0"));
     // The declared-only classes are not registered.
-    EXPECT_FALSE(KeyExists(L"CLSID\\" + pl::GuidToString(CLSID_MainHtmlWindow)));
-    EXPECT_FALSE(KeyExists(L"CLSID\\" + pl::GuidToString(CLSID_FloatingButton)));
+    EXPECT_FALSE(ClassesKeyExists(L"CLSID\\" + pl::GuidToString(CLSID_MainHtmlWindow)));
+    EXPECT_FALSE(ClassesKeyExists(L"CLSID\\" + pl::GuidToString(CLSID_FloatingButton)));
 }
 
 TEST_F(EngineComServerTest, UnregistrationRemovesWhatItWroteAndLeavesTheSharedKeys) {
-    ASSERT_EQ(S_OK, unregister_());
+    ASSERT_EQ(S_OK, Exports().unregisterServer());
     for (const std::wstring& gone : {kEnrichmentKey, kGenericKey, std::wstring(L"Tarvel.Enrichment"),
                                      std::wstring(L"Tarvel.Enrichment.1"), std::wstring(L"PLEngine.PLGenericHtmlWnd"),
                                      std::wstring(L"PLEngine.PLGenericHtmlWnd.1"), L"AppID\\" + std::wstring(kAppId),
                                      std::wstring(L"AppID\\PLEngine.DLL"), L"TypeLib\\" + kLibId}) {
-        EXPECT_FALSE(KeyExists(gone)) << Narrow(gone);
+        EXPECT_FALSE(ClassesKeyExists(gone)) << Narrow(gone);
     }
-    EXPECT_TRUE(KeyExists(L"AppID"));
-    EXPECT_TRUE(KeyExists(L"CLSID"));
+    EXPECT_TRUE(ClassesKeyExists(L"AppID"));
+    EXPECT_TRUE(ClassesKeyExists(L"CLSID"));
     // Registering again after an unregistration works as the first time.
-    ASSERT_EQ(S_OK, register_());
-    EXPECT_EQ("Tarvel.Enrichment.1", Narrow(ReadText(L"Tarvel.Enrichment\\CurVer")));
+    ASSERT_EQ(S_OK, Exports().registerServer());
+    EXPECT_EQ("Tarvel.Enrichment.1", Narrow(ClassesText(L"Tarvel.Enrichment\\CurVer")));
 }
 
 TEST_F(EngineComServerTest, CreatesEnrichmentByClassIdAndByProgramIdAndCallsItThroughTheVtable) {
@@ -229,20 +179,20 @@ TEST_F(EngineComServerTest, IDispatchFindsEveryMethodByNameWithItsDispatchId) {
 
 TEST_F(EngineComServerTest, ClassObjectsOnlyForTheTwoRegisteredClasses) {
     pl::ComPtr<IClassFactory> factory;
-    EXPECT_EQ(S_OK, getClassObject_(CLSID_Enrichment, IID_IClassFactory, factory.OutVoid()));
-    EXPECT_EQ(S_OK, getClassObject_(CLSID_GenericHtmlWindow, IID_IClassFactory, factory.OutVoid()));
+    EXPECT_EQ(S_OK, Exports().getClassObject(CLSID_Enrichment, IID_IClassFactory, factory.OutVoid()));
+    EXPECT_EQ(S_OK, Exports().getClassObject(CLSID_GenericHtmlWindow, IID_IClassFactory, factory.OutVoid()));
     for (const CLSID& other : {CLSID_FloatingButton, CLSID_MainHtmlWindow, CLSID_FloatingMenu}) {
-        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, getClassObject_(other, IID_IClassFactory, factory.OutVoid()));
+        EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, Exports().getClassObject(other, IID_IClassFactory, factory.OutVoid()));
     }
-    EXPECT_EQ(E_INVALIDARG, getClassObject_(CLSID_Enrichment, IID_IClassFactory, nullptr));
+    EXPECT_EQ(E_INVALIDARG, Exports().getClassObject(CLSID_Enrichment, IID_IClassFactory, nullptr));
 }
 
 TEST_F(EngineComServerTest, CanUnloadOnlyAfterTheLastObjectIsReleased) {
     pl::ComPtr<IEnrichment> engine;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Enrichment, nullptr, CLSCTX_INPROC_SERVER, IID_IEnrichment, engine.OutVoid()));
-    EXPECT_EQ(S_FALSE, canUnload_());
+    EXPECT_EQ(S_FALSE, CanUnloadNow());
     engine.Reset();
-    EXPECT_EQ(S_OK, canUnload_());
+    EXPECT_EQ(S_OK, CanUnloadNow());
 }
 
 struct WindowSearch {
@@ -270,7 +220,7 @@ HWND FindThreadWindow(const wchar_t* className) {
 // still queued for one of them finds nothing of the unloaded library to run.
 TEST_F(EngineComServerTest, AfterTheLastObjectTheLibraryUnloadsWithNothingLeftToServe) {
     pl::ComPtr<IClassFactory> factory;
-    ASSERT_EQ(S_OK, getClassObject_(CLSID_Enrichment, IID_IClassFactory, factory.OutVoid()));
+    ASSERT_EQ(S_OK, Exports().getClassObject(CLSID_Enrichment, IID_IClassFactory, factory.OutVoid()));
     pl::ComPtr<IEnrichment> engine;
     ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IEnrichment, engine.OutVoid()));
     factory.Reset();
@@ -280,12 +230,9 @@ TEST_F(EngineComServerTest, AfterTheLastObjectTheLibraryUnloadsWithNothingLeftTo
 
     engine.Reset();
     EXPECT_FALSE(IsWindow(engineWindow));
-    ASSERT_EQ(S_OK, canUnload_());
-    unregister_();
-    unregister_ = nullptr;
-    ASSERT_TRUE(FreeLibrary(module_));
-    module_ = nullptr;
-    EXPECT_EQ(nullptr, GetModuleHandleW(EnginePath().c_str())) << "the library is still loaded";
+    ASSERT_EQ(S_OK, CanUnloadNow());
+    ASSERT_TRUE(UnregisterAndUnload());
+    EXPECT_EQ(nullptr, GetModuleHandleW(ServerPath().c_str())) << "the library is still loaded";
 
     // Whatever is still queued reaches no procedure of the library (a live window of it would crash here).
     MSG message;

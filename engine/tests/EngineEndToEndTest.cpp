@@ -34,32 +34,21 @@ DWORD WINAPI WatchForInitializingDialog(void* seen) {
 
 INT64 H(HWND window) { return static_cast<INT64>(reinterpret_cast<LONG_PTR>(window)); }
 
-class EngineEndToEndTest : public ::testing::Test {
+class EngineEndToEndTest : public EngineFixture {
 protected:
+    EngineEndToEndTest() : EngineFixture(L"U-42") {}
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        EngineFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(server_.Start());
-        ResetProductKey();
-        SetUserId(L"U-42");
         StoreProfiles({{L"General", 998}});
         Configure(3000);
-        FakeEditor::Made().clear();
-        FakeEditor::nextShowResult = S_OK;
-        pl::SetEditorCreator(&FakeEditor::Create);
-        pl::SetEngineHost(&host_);
         parent_ = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
-        if (engine_) engine_->Reset();
-        engine_.Reset();
-        pl::ReleaseCorrectionsReportClient();
-        PumpPending();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(nullptr);
-        pl::SetEngineHost(nullptr);
+        EngineFixture::TearDown();
         DestroyWindow(parent_);
         server_.Stop();
-        CoUninitialize();
     }
 
     // As a user would: the server's address in "settings.ini" beside the module, and the stand-in as the
@@ -93,10 +82,7 @@ protected:
     }
 
     pltest::LanguageServerOnHttp server_;
-    RecordingHost host_;
     RecordingListener listener_;
-    pl::ComPtr<IEnrichment> engine_;
-    pl::CEnrichment* object_ = nullptr;
     HWND parent_ = nullptr;
 };
 

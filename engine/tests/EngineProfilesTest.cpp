@@ -150,30 +150,20 @@ bool LoadDialogTemplate(int id, DialogTemplate& result) {
     return true;
 }
 
-class EngineProfilesTest : public ::testing::Test {
+class EngineProfilesTest : public EngineFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ResetProductKey();
-        SetUserId(L"U");
+        EngineFixture::SetUp();
+        if (HasFatalFailure()) return;
         WriteSettings(L"http://127.0.0.1", 80, 3000);
         ScriptedTransport::Clear();
         ScriptedTransport::Install();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(&FakeEditor::Create);
-        pl::SetEngineHost(&host_);
         pl::CServerRequestClient::GetProfiles(savedList_);
         pl::CServerRequestClient().SetProfiles({});
     }
     void TearDown() override {
-        if (engine_) engine_->Reset();
-        engine_.Reset();
-        PumpPending();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(nullptr);
-        pl::SetEngineHost(nullptr);
+        EngineFixture::TearDown();
         ScriptedTransport::Uninstall();
-        CoUninitialize();
     }
 
     HRESULT Send(const wchar_t* text, LONG& sent) {
@@ -182,9 +172,6 @@ protected:
         return engine_->SendTextToServer(value.Get(), 0, 1, 0, &sent);  // the answer goes to nobody
     }
 
-    RecordingHost host_;
-    pl::ComPtr<IEnrichment> engine_;
-    pl::CEnrichment* object_ = nullptr;
     pl::ProfileVector savedList_;
 };
 

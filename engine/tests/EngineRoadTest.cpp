@@ -26,20 +26,15 @@ std::wstring SpellingAnswer() {
 
 INT64 H(HWND window) { return static_cast<INT64>(reinterpret_cast<LONG_PTR>(window)); }
 
-class EngineRoadTest : public ::testing::Test {
+class EngineRoadTest : public EngineFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ResetProductKey();
-        SetUserId(L"U");
+        EngineFixture::SetUp();
+        if (HasFatalFailure()) return;
         StoreProfiles({{L"General", 998}});
         WriteSettings(L"http://127.0.0.1", 8080, 3000);
         ScriptedTransport::Clear();
         ScriptedTransport::Install();
-        FakeEditor::Made().clear();
-        FakeEditor::nextShowResult = S_OK;
-        pl::SetEditorCreator(&FakeEditor::Create);
-        pl::SetEngineHost(&host_);
         parent_ = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         otherParent_ = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         engine_ = CreateEngine(&object_);
@@ -48,16 +43,10 @@ protected:
                             static_cast<pl::IPLEngineEventsListener*>(&listener_)))));
     }
     void TearDown() override {
-        if (engine_) engine_->Reset();
-        engine_.Reset();
-        PumpPending();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(nullptr);
-        pl::SetEngineHost(nullptr);
+        EngineFixture::TearDown();
         ScriptedTransport::Uninstall();
         DestroyWindow(parent_);
         DestroyWindow(otherParent_);
-        CoUninitialize();
     }
 
     HRESULT Check(const wchar_t* text, HWND parent = nullptr) {
@@ -74,14 +63,10 @@ protected:
         return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
     }
 
-    RecordingHost host_;
     RecordingListener listener_;
-    pl::ComPtr<IEnrichment> engine_;
-    pl::CEnrichment* object_ = nullptr;
     HWND parent_ = nullptr;
     HWND otherParent_ = nullptr;
 };
-
 
 TEST_F(EngineRoadTest, TheRequestOnTheWireAndTheEditorBeforeTheAnswer) {
     ScriptedTransport::Queue(ScriptedReply::Pending());
@@ -543,7 +528,8 @@ TEST_F(EngineRoadTest, AnAnswerQueuedBeforeAResetIsNotTakenForTheNextRequest) {
     ScriptedTransport::Queue(ScriptedReply::Text(SpellingAnswer()));
     ASSERT_EQ(S_OK, Check(L"Helo world"));
     // The answer has come and its message waits in the queue when the request is reset.
-    ASSERT_TRUE(PumpUntilHolding(pl::WM_PL_SERVER_RESPONSE, [&] { return !object_->Session().IsRequestStarted(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !object_->Session().IsRequestStarted(); }, pltest::kPumpDeadlineMs,
+                          pltest::Holding(pl::WM_PL_SERVER_RESPONSE)));
     object_->ResetRequest();
     editor->calls.clear();
     ScriptedTransport::Queue(ScriptedReply::Pending());

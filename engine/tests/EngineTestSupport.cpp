@@ -11,6 +11,7 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "engine/EngineSettings.h"
+#include "engine/SideRequestSender.h"
 
 using pl::CriticalSection;
 using pl::GetModuleFolder;
@@ -20,12 +21,6 @@ using pl::kProfilesKey;
 using pl::kUserIdValue;
 
 namespace enginetest {
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
-    return narrow;
-}
 
 namespace {
 
@@ -43,42 +38,6 @@ std::string Join(std::initializer_list<std::string> parts) {
 std::string Str(long long value) { return std::to_string(value); }
 
 }  // namespace
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpPending();
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        // Woken by any message; a condition that another thread changes is polled every 20 ms.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
-    }
-}
-
-void PumpPending() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-bool PumpUntilHolding(UINT held, const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, held - 1, PM_REMOVE) ||
-               PeekMessageW(&message, nullptr, held + 1, 0xFFFFFFFF, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
-    }
-}
 
 namespace {
 
@@ -650,6 +609,30 @@ std::wstring ReadSettingsProfile() {
     wchar_t buffer[64] = {};
     GetPrivateProfileStringW(L"main", L"Profile", L"", buffer, 64, SettingsPath().c_str());
     return buffer;
+}
+
+void RemoveSettings() { DeleteFileW(SettingsPath().c_str()); }
+
+void EngineFixture::SetUp() {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    ResetProductKey();
+    SetUserId(userId_);
+    FakeEditor::Made().clear();
+    FakeEditor::nextShowResult = S_OK;
+    pl::SetEditorCreator(&FakeEditor::Create);
+    pl::SetEngineHost(&host_);
+}
+
+void EngineFixture::TearDown() {
+    if (engine_) engine_->Reset();
+    engine_.Reset();
+    pl::ReleaseCorrectionsReportClient();
+    PumpPending();
+    FakeEditor::Made().clear();
+    pl::SetEditorCreator(nullptr);
+    pl::SetEngineHost(nullptr);
+    RemoveSettings();
+    CoUninitialize();
 }
 
 pl::ComPtr<IEnrichment> CreateEngine(pl::CEnrichment** object) {

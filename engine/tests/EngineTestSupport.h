@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,17 +21,14 @@
 #include "engine/EngineToolWindows.h"
 #include "engine/Enrichment.h"
 #include "engine/ServerHttpClient.h"
+#include "testing/support/Narrow.h"
+#include "testing/support/Pump.h"
 
 namespace enginetest {
 
-std::string Narrow(const std::wstring& text);
-
-// Pumps this thread's messages until done() is true or the timeout ends; false at the timeout.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-// Handles every message already waiting.
-void PumpPending();
-// The same, leaving every message with the number held in the queue; true when done() came true.
-bool PumpUntilHolding(UINT held, const std::function<bool()>& done, DWORD timeoutMs = 5000);
+using pltest::Narrow;
+using pltest::PumpPending;
+using pltest::PumpUntil;
 
 // Sends the message from a thread of its own (with a time-out) while this thread pumps; the result.
 LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -297,5 +296,25 @@ std::wstring ReadSettingsProfile();
 
 // An engine object made in-process.
 pl::ComPtr<IEnrichment> CreateEngine(pl::CEnrichment** object = nullptr);
+// Removes "settings.ini" beside the test program: the next test program of the folder reads it too.
+void RemoveSettings();
+
+// What every engine test starts from: COM on the test thread, a product key that holds only the user
+// id, the recording editor and host in place. TearDown resets the engine (when the test made one),
+// serves what that posted, puts the system's editor and host back and removes "settings.ini". A
+// derived fixture calls SetUp first and TearDown first.
+class EngineFixture : public ::testing::Test {
+protected:
+    explicit EngineFixture(const wchar_t* userId = L"U") : userId_(userId) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    RecordingHost host_;
+    pl::ComPtr<IEnrichment> engine_;
+    pl::CEnrichment* object_ = nullptr;
+
+private:
+    const wchar_t* userId_;
+};
 
 }  // namespace enginetest

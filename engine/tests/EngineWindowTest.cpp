@@ -47,12 +47,12 @@ std::wstring ThreeWordAnswer(bool withTextId = true) {
     return W(pl::WriteQuerySentenceAnswer(entries));
 }
 
-class EngineWindowTest : public ::testing::Test {
+class EngineWindowTest : public EngineFixture {
 protected:
+    EngineWindowTest() : EngineFixture(L"U 7") {}
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        ResetProductKey();
-        SetUserId(L"U 7");
+        EngineFixture::SetUp();
+        if (HasFatalFailure()) return;
         StoreProfiles({{L"General", 998}});
         WriteSettings(L"http://127.0.0.1", 8080, 3000);
         WritePrivateProfileStringW(L"main", L"UserSelectionsReportUrl", W(kReportUrl).c_str(),
@@ -60,27 +60,17 @@ protected:
         ScriptedTransport::Clear();
         ScriptedTransport::Install();
         pl::ReleaseCorrectionsReportClient();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(&FakeEditor::Create);
         host_.findResidentByTitle = true;
-        pl::SetEngineHost(&host_);
         pl::SetEngineToolWindows(&tools_);
         parent_ = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         engine_ = CreateEngine(&object_);
         ASSERT_TRUE(engine_);
     }
     void TearDown() override {
-        if (engine_) engine_->Reset();
-        engine_.Reset();
-        PumpPending();
-        pl::ReleaseCorrectionsReportClient();
-        FakeEditor::Made().clear();
-        pl::SetEditorCreator(nullptr);
+        EngineFixture::TearDown();
         pl::SetEngineToolWindows(nullptr);
-        pl::SetEngineHost(nullptr);
         ScriptedTransport::Uninstall();
         DestroyWindow(parent_);
-        CoUninitialize();
     }
 
     // A checked text in a loaded editor, its answer applied.
@@ -106,12 +96,9 @@ protected:
         return gets;
     }
 
-    RecordingHost host_;
     RecordingToolWindows tools_;
     MessageRecorder resident_{L"How to use Penlark"};
     MessageRecorder notify_;
-    pl::ComPtr<IEnrichment> engine_;
-    pl::CEnrichment* object_ = nullptr;
     HWND parent_ = nullptr;
 };
 

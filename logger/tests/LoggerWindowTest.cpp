@@ -16,6 +16,7 @@
 #include "logger/LoggerWindow.h"
 #include "logger/ProcessNames.h"
 #include "logger/core/tests/MemoryLogFiles.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -161,11 +162,13 @@ COLORREF ExpectedRowBackground(int row) {
 // (0x00BBGGRR) unchanged.
 const COLORREF kRowColours[] = {0xFF0000, 0xFF5500, 0x787878};
 
-void SendThreeRows(HWND window) {
+void SendThreeRows_(pltest::Here here, HWND window) {
+    PL_TRACE_HERE(here);
     EXPECT_EQ(SendRecord(window, L"0,6,1,2,05/03/2011 14:07:09,debug row"), 1);
     EXPECT_EQ(SendRecord(window, L"2,6,1,2,05/03/2011 14:07:10,warning row"), 1);
     EXPECT_EQ(SendRecord(window, L"3,6,1,2,05/03/2011 14:07:11,error row"), 1);
 }
+#define SendThreeRows(...) SendThreeRows_(PL_HERE, __VA_ARGS__)
 
 // What the list view is asked to paint each item with, read from its custom-draw notifications to the
 // main window (answered so that it paints as it would without them).

@@ -51,13 +51,6 @@ BOOL CALLBACK FindViewerWindow(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
 ScopedTempFolder::ScopedTempFolder() {
     static LONG counter = 0;
     wchar_t base[MAX_PATH];
@@ -88,26 +81,17 @@ std::string ScopedTempFolder::ReadLog() const {
 ViewerProcess::ViewerProcess(const std::wstring& tempFolder) : tempFolder_(tempFolder) {}
 
 ViewerProcess::~ViewerProcess() {
-    if (process_.hProcess) {
-        if (!Close()) TerminateProcess(process_.hProcess, 1);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
+    if (process_.Handle()) Close();  // one that does not close is ended with process_
 }
 
 bool ViewerProcess::Start(std::wstring& error) {
-    std::wstring command = L"\"" + ProgramFolder() + L"PLLogger.exe\"";
-    std::vector<wchar_t> commandLine(command.begin(), command.end());
-    commandLine.push_back(L'\0');
-    std::vector<wchar_t> environment = EnvironmentWithTempFolder(tempFolder_);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), nullptr, &startup, &process_)) {
-        error = L"cannot start " + command;
+    pltest::PeerOptions options;
+    options.environment = EnvironmentWithTempFolder(tempFolder_);
+    if (!process_.Start(ProgramFolder() + L"PLLogger.exe", L"", options)) {
+        error = L"cannot start " + process_.CommandLine();
         return false;
     }
-    WindowSearch search = {process_.dwProcessId, nullptr};
+    WindowSearch search = {process_.ProcessId(), nullptr};
     const bool shown = WaitUntil([&] {
         search.found = nullptr;
         EnumWindows(FindViewerWindow, reinterpret_cast<LPARAM>(&search));
@@ -118,14 +102,14 @@ bool ViewerProcess::Start(std::wstring& error) {
         return false;
     }
     window_ = search.found;
-    WaitForInputIdle(process_.hProcess, 10000);
+    WaitForInputIdle(process_.Handle(), 10000);
     return true;
 }
 
 bool ViewerProcess::Close() {
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
+    if (process_.Ended()) return true;
     if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
-    return WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0;
+    return process_.Wait(30000, pltest::PeerWait::Blocking) != -1 || process_.Ended();
 }
 
 HWND ViewerProcess::List() const { return FindWindowExW(window_, nullptr, WC_LISTVIEWW, nullptr); }

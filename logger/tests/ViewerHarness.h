@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "testing/support/Peer.h"
+
 // The folder of this test program, ending in a backslash.
-std::wstring ProgramFolder();
+inline std::wstring ProgramFolder() { return pltest::TestBinFolder(); }
 
 // Polls condition every few milliseconds until it holds or timeoutMs passes.
 template <typename Condition>
@@ -54,13 +56,13 @@ public:
 
     HWND Window() const { return window_; }
     HWND List() const;  // the current list view (Delete All makes a new one)
-    HANDLE Process() const { return process_.hProcess; }
-    DWORD ProcessId() const { return process_.dwProcessId; }
-    DWORD ThreadId() const { return process_.dwThreadId; }
+    HANDLE Process() const { return process_.Handle(); }
+    DWORD ProcessId() const { return process_.ProcessId(); }
+    DWORD ThreadId() const { return process_.MainThreadId(); }
 
 private:
     std::wstring tempFolder_;
-    PROCESS_INFORMATION process_ = {};
+    pltest::PeerProcess process_;
     HWND window_ = nullptr;
 };
 

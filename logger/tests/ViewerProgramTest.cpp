@@ -13,6 +13,7 @@
 
 #include "ViewerHarness.h"
 #include "common/services/Log.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ protected:
         return WaitUntil([&] { return Rows().Count() == count; });
     }
 
-    void ExpectRow(int index, const ExpectedRow& expected, const std::wstring& processText,
-                   const std::wstring& threadId) {
+    void ExpectRow_(pltest::Here here, int index, const ExpectedRow& expected, const std::wstring& processText,
+                    const std::wstring& threadId) {
+        PL_TRACE_HERE(here);
         SCOPED_TRACE(testing::Message() << "row " << index);
         RemoteListView& list = Rows();
         EXPECT_EQ(list.Text(index, 0), expected.severity);
@@ -91,6 +93,7 @@ protected:
         EXPECT_EQ(list.Text(index, 5), expected.message);
         EXPECT_EQ(list.Data(index), expected.colour);
     }
+#define ExpectRow(...) ExpectRow_(PL_HERE, __VA_ARGS__)
 
     void SendRaw(const std::wstring& record) {
         const std::vector<wchar_t> units = RecordUnits(record);
@@ -186,31 +189,20 @@ TEST_F(ViewerProgram, RecordsOfSenderProgramsOfBothBitnessesNameTheirProcess) {
         HANDLE done = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
         ASSERT_NE(done, nullptr);
         const std::wstring message = sender.is64Bit ? L"from 64 bits, with, commas" : L"from 32 bits";
-        std::wstring command = L"\"" + path + L"\" 2 5 " + eventName + L" \"" + message + L"\"";
-        std::vector<wchar_t> commandLine(command.begin(), command.end());
-        commandLine.push_back(L'\0');
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &process));
+        pltest::PeerProcess process;
+        ASSERT_TRUE(process.Start(path, L"2 5 " + eventName + L" \"" + message + L"\"")) << process.StartError();
         BOOL wow64 = FALSE;
-        IsWow64Process(process.hProcess, &wow64);
+        IsWow64Process(process.Handle(), &wow64);
         EXPECT_EQ(wow64 == FALSE, sender.is64Bit);
 
         ++expectedRows;
         EXPECT_TRUE(WaitForRowCount(expectedRows));
         const ExpectedRow row = {L"Warning", L"STATISTICS", message.c_str(), 0xFF5500};
-        ExpectRow(0, row, L"logger_record_sender.exe (" + Decimal(process.dwProcessId) + L")",
-                  Decimal(process.dwThreadId));
+        ExpectRow(0, row, L"logger_record_sender.exe (" + Decimal(process.ProcessId()) + L")",
+                  Decimal(process.MainThreadId()));
 
         SetEvent(done);
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-        DWORD exitCode = 99;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        EXPECT_EQ(exitCode, 0u);  // the sender found the viewer
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+        EXPECT_EQ(0, process.Wait(30000, pltest::PeerWait::Blocking));  // the sender found the viewer
         CloseHandle(done);
     }
 }

@@ -12,62 +12,22 @@
 #include "common/framework/ComPtr.h"
 #include "common/framework/Registrar.h"
 #include "testing/comserver/TestServerNames.h"
+#include "testing/support/ComServerFixture.h"
+#include "testing/support/Narrow.h"
 
 namespace {
 
-typedef HRESULT(STDAPICALLTYPE* ServerEntry)();
-typedef HRESULT(STDAPICALLTYPE* GetClassObjectEntry)(REFCLSID, REFIID, LPVOID*);
-
-std::wstring ServerPath() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + PL_TEST_SERVER_FILE;
-}
-
-bool KeyExists(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-std::wstring ReadText(const std::wstring& path, const wchar_t* name = nullptr) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<no key>";
-    wchar_t buffer[MAX_PATH * 2] = {};
-    DWORD bytes = sizeof buffer - sizeof(wchar_t), type = 0;
-    const LONG error = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
-    RegCloseKey(key);
-    if (error != ERROR_SUCCESS) return L"<no value>";
-    return type == REG_SZ ? std::wstring(buffer) : L"<not a string>";
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using pltest::ClassesKeyExists;
+using pltest::ClassesText;
+using pltest::Narrow;
 
 const std::wstring kClassKey = L"CLSID\\" + pl::GuidToString(CLSID_TestCalculator);
 const std::wstring kTypeLibKey = L"TypeLib\\" + pl::GuidToString(LIBID_PLTestServerLib);
 const std::wstring kInterfaceKey = L"Interface\\" + pl::GuidToString(IID_ITestCalculator);
 
-class ComServerTest : public ::testing::Test {
+class ComServerTest : public pltest::ComServerTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        module_ = LoadLibraryW(ServerPath().c_str());
-        ASSERT_NE(nullptr, module_) << Narrow(ServerPath());
-        register_ = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "DllRegisterServer")));
-        unregister_ = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "DllUnregisterServer")));
-        canUnload_ = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
-        getClassObject_ = reinterpret_cast<GetClassObjectEntry>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject")));
-        ASSERT_TRUE(register_ && unregister_ && canUnload_ && getClassObject_);
-        ASSERT_EQ(S_OK, register_());
-    }
-    void TearDown() override {
-        if (unregister_) unregister_();
-        CoUninitialize();
-        if (module_) FreeLibrary(module_);
-    }
+    ComServerTest() : pltest::ComServerTest(PL_TEST_SERVER_FILE) {}
 
     pl::ComPtr<ITestCalculator> Create() {
         pl::ComPtr<ITestCalculator> calculator;
@@ -75,29 +35,23 @@ protected:
                                          calculator.OutVoid()));
         return calculator;
     }
-
-    HMODULE module_ = nullptr;
-    ServerEntry register_ = nullptr;
-    ServerEntry unregister_ = nullptr;
-    ServerEntry canUnload_ = nullptr;
-    GetClassObjectEntry getClassObject_ = nullptr;
 };
 
 TEST_F(ComServerTest, RegistrationWritesTheClassProgramIdsAndTypeLibrary) {
-    EXPECT_EQ(L"TestCalculator Class", ReadText(kClassKey));
-    EXPECT_EQ(PL_TEST_SERVER_APPID, ReadText(kClassKey, L"AppID"));
-    EXPECT_EQ(0, lstrcmpiW(ServerPath().c_str(), ReadText(kClassKey + L"\\InprocServer32").c_str()))
-        << Narrow(ReadText(kClassKey + L"\\InprocServer32"));
-    EXPECT_EQ(L"Apartment", ReadText(kClassKey + L"\\InprocServer32", L"ThreadingModel"));
-    EXPECT_EQ(pl::GuidToString(LIBID_PLTestServerLib), ReadText(kClassKey + L"\\TypeLib"));
-    EXPECT_EQ(PL_TEST_SERVER_PROGID, ReadText(kClassKey + L"\\ProgID"));
-    EXPECT_EQ(PL_TEST_SERVER_VERSIONLESS_PROGID, ReadText(kClassKey + L"\\VersionIndependentProgID"));
-    EXPECT_TRUE(KeyExists(kClassKey + L"\\Programmable"));
-    EXPECT_EQ(PL_TEST_SERVER_PROGID, ReadText(PL_TEST_SERVER_VERSIONLESS_PROGID L"\\CurVer"));
-    EXPECT_EQ(L"PLTestServer", ReadText(L"AppID\\" PL_TEST_SERVER_APPID));
-    EXPECT_EQ(PL_TEST_SERVER_APPID, ReadText(L"AppID\\" PL_TEST_SERVER_FILE, L"AppID"));
-    EXPECT_TRUE(KeyExists(kTypeLibKey + L"\\1.0"));
-    EXPECT_TRUE(KeyExists(kInterfaceKey));  // the dual interface, registered with its type library
+    EXPECT_EQ(L"TestCalculator Class", ClassesText(kClassKey));
+    EXPECT_EQ(PL_TEST_SERVER_APPID, ClassesText(kClassKey, L"AppID"));
+    EXPECT_EQ(0, lstrcmpiW(ServerPath().c_str(), ClassesText(kClassKey + L"\\InprocServer32").c_str()))
+        << Narrow(ClassesText(kClassKey + L"\\InprocServer32"));
+    EXPECT_EQ(L"Apartment", ClassesText(kClassKey + L"\\InprocServer32", L"ThreadingModel"));
+    EXPECT_EQ(pl::GuidToString(LIBID_PLTestServerLib), ClassesText(kClassKey + L"\\TypeLib"));
+    EXPECT_EQ(PL_TEST_SERVER_PROGID, ClassesText(kClassKey + L"\\ProgID"));
+    EXPECT_EQ(PL_TEST_SERVER_VERSIONLESS_PROGID, ClassesText(kClassKey + L"\\VersionIndependentProgID"));
+    EXPECT_TRUE(ClassesKeyExists(kClassKey + L"\\Programmable"));
+    EXPECT_EQ(PL_TEST_SERVER_PROGID, ClassesText(PL_TEST_SERVER_VERSIONLESS_PROGID L"\\CurVer"));
+    EXPECT_EQ(L"PLTestServer", ClassesText(L"AppID\\" PL_TEST_SERVER_APPID));
+    EXPECT_EQ(PL_TEST_SERVER_APPID, ClassesText(L"AppID\\" PL_TEST_SERVER_FILE, L"AppID"));
+    EXPECT_TRUE(ClassesKeyExists(kTypeLibKey + L"\\1.0"));
+    EXPECT_TRUE(ClassesKeyExists(kInterfaceKey));  // the dual interface, registered with its type library
 
     pl::ComPtr<ITypeLib> library;
     EXPECT_EQ(S_OK, LoadRegTypeLib(LIBID_PLTestServerLib, 1, 0, 0, library.Out()));
@@ -254,26 +208,26 @@ TEST_F(ComServerTest, ExceptionsInsideMethodsBecomeFailureResults) {
 }
 
 TEST_F(ComServerTest, ModuleCanUnloadOnlyAfterTheLastObjectIsReleased) {
-    EXPECT_EQ(S_OK, canUnload_());
+    EXPECT_EQ(S_OK, CanUnloadNow());
     pl::ComPtr<ITestCalculator> calculator = Create();
     ASSERT_TRUE(calculator);
-    EXPECT_EQ(S_FALSE, canUnload_());
+    EXPECT_EQ(S_FALSE, CanUnloadNow());
     pl::ComPtr<IDispatch> second;
     ASSERT_EQ(S_OK, calculator.As(second));
     calculator.Reset();
-    EXPECT_EQ(S_FALSE, canUnload_());
+    EXPECT_EQ(S_FALSE, CanUnloadNow());
     second.Reset();
-    EXPECT_EQ(S_OK, canUnload_());
+    EXPECT_EQ(S_OK, CanUnloadNow());
 }
 
 TEST_F(ComServerTest, ClassObjectLookup) {
     pl::ComPtr<IClassFactory> factory;
-    EXPECT_EQ(S_OK, getClassObject_(CLSID_TestCalculator, IID_IClassFactory, factory.OutVoid()));
+    EXPECT_EQ(S_OK, Exports().getClassObject(CLSID_TestCalculator, IID_IClassFactory, factory.OutVoid()));
     EXPECT_TRUE(factory);
     void* object = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, getClassObject_(LIBID_PLTestServerLib, IID_IClassFactory, &object));
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, Exports().getClassObject(LIBID_PLTestServerLib, IID_IClassFactory, &object));
     EXPECT_EQ(nullptr, object);
-    EXPECT_EQ(E_INVALIDARG, getClassObject_(CLSID_TestCalculator, IID_IClassFactory, nullptr));
+    EXPECT_EQ(E_INVALIDARG, Exports().getClassObject(CLSID_TestCalculator, IID_IClassFactory, nullptr));
 }
 
 TEST_F(ComServerTest, UnregistrationRemovesWhatRegistrationOwnedAndKeepsSharedKeys) {
@@ -287,16 +241,16 @@ TEST_F(ComServerTest, UnregistrationRemovesWhatRegistrationOwnedAndKeepsSharedKe
         RegCloseKey(key);
     }
 
-    ASSERT_EQ(S_OK, unregister_());
-    EXPECT_FALSE(KeyExists(kClassKey));
-    EXPECT_FALSE(KeyExists(PL_TEST_SERVER_PROGID));
-    EXPECT_FALSE(KeyExists(PL_TEST_SERVER_VERSIONLESS_PROGID));
-    EXPECT_FALSE(KeyExists(L"AppID\\" PL_TEST_SERVER_APPID));
-    EXPECT_FALSE(KeyExists(L"AppID\\" PL_TEST_SERVER_FILE));
-    EXPECT_FALSE(KeyExists(kTypeLibKey));
-    EXPECT_FALSE(KeyExists(kInterfaceKey));
-    EXPECT_TRUE(KeyExists(otherClass));
-    EXPECT_TRUE(KeyExists(otherAppId));
+    ASSERT_EQ(S_OK, Exports().unregisterServer());
+    EXPECT_FALSE(ClassesKeyExists(kClassKey));
+    EXPECT_FALSE(ClassesKeyExists(PL_TEST_SERVER_PROGID));
+    EXPECT_FALSE(ClassesKeyExists(PL_TEST_SERVER_VERSIONLESS_PROGID));
+    EXPECT_FALSE(ClassesKeyExists(L"AppID\\" PL_TEST_SERVER_APPID));
+    EXPECT_FALSE(ClassesKeyExists(L"AppID\\" PL_TEST_SERVER_FILE));
+    EXPECT_FALSE(ClassesKeyExists(kTypeLibKey));
+    EXPECT_FALSE(ClassesKeyExists(kInterfaceKey));
+    EXPECT_TRUE(ClassesKeyExists(otherClass));
+    EXPECT_TRUE(ClassesKeyExists(otherAppId));
 
     CLSID clsid = CLSID_NULL;
     EXPECT_NE(S_OK, CLSIDFromProgID(PL_TEST_SERVER_PROGID, &clsid));
@@ -304,7 +258,7 @@ TEST_F(ComServerTest, UnregistrationRemovesWhatRegistrationOwnedAndKeepsSharedKe
     EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_TestCalculator, nullptr, CLSCTX_INPROC_SERVER,
                                                     IID_ITestCalculator, calculator.OutVoid()));
     // Unregistering what is not registered is no failure.
-    EXPECT_EQ(S_OK, unregister_());
+    EXPECT_EQ(S_OK, Exports().unregisterServer());
 
     pl::DeleteRegistryTree(HKEY_CLASSES_ROOT, otherClass);
     pl::DeleteRegistryTree(HKEY_CLASSES_ROOT, otherAppId);

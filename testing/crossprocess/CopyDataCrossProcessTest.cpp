@@ -8,6 +8,7 @@
 
 #include "common/framework/Window.h"
 #include "testing/crossprocess/CopyDataProbe.h"
+#include "testing/support/Peer.h"
 
 namespace {
 
@@ -54,28 +55,9 @@ protected:
 };
 
 std::wstring PeerPath() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"..\\..\\win64\\bin\\pl_copydata_peer64.exe";
+    const std::wstring path = pltest::SiblingPath(L"..\\..\\win64\\bin\\pl_copydata_peer64.exe");
     wchar_t full[MAX_PATH] = {};
     return GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr) ? std::wstring(full) : path;
-}
-
-// Serves this thread's messages until the process ends or the deadline passes.
-bool PumpUntilExit(HANDLE process, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(1, &process, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-    }
 }
 
 TEST(CopyDataCrossProcessTest, PacketFieldsSurviveTheTripBetween64And32Bit) {
@@ -88,20 +70,13 @@ TEST(CopyDataCrossProcessTest, PacketFieldsSurviveTheTripBetween64And32Bit) {
     ReceiverWindow receiver;
     ASSERT_NE(nullptr, receiver.Create(kClass, L"", WS_OVERLAPPED));
 
-    std::wstring command = L"\"" + peer + L"\" " +
-                           std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(receiver.Handle())));
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(peer.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    CloseHandle(process.hThread);
-    const bool ended = PumpUntilExit(process.hProcess, kDeadlineMs);
-    if (!ended) TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = 99;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
+    pltest::PeerProcess process;
+    ASSERT_TRUE(process.Start(
+        peer, std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(receiver.Handle())))))
+        << process.StartError();
+    process.Wait(kDeadlineMs);
+    const bool ended = process.Ended();
+    const DWORD exitCode = process.ExitCode();
     ASSERT_TRUE(ended) << "the 64-bit peer did not finish";
 
     // 64 to 32 bit: the probe.
@@ -113,7 +88,7 @@ TEST(CopyDataCrossProcessTest, PacketFieldsSurviveTheTripBetween64And32Bit) {
     EXPECT_EQ(0xFEDCBA98u, receiver.probe.flags);
     EXPECT_EQ(expected.text, receiver.probe.text);
     // The handle's low half named the peer's window here, the window that came with the message.
-    EXPECT_EQ(process.dwProcessId, receiver.probeWindowProcess);
+    EXPECT_EQ(process.ProcessId(), receiver.probeWindowProcess);
     EXPECT_EQ(receiver.probeSenderParameter, reinterpret_cast<HWND>(receiver.probe.window));
 
     // 32 to 64 bit and back: the peer checked our echo against what it sent (exit code 0) and

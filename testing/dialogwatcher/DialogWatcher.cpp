@@ -1,5 +1,7 @@
 #include "testing/dialogwatcher/DialogWatcher.h"
 
+#include "testing/support/Pump.h"
+
 namespace pltest {
 namespace {
 
@@ -27,26 +29,12 @@ std::wstring TextOf(HWND window) {
     return std::wstring(buffer.data(), copied < buffer.size() ? copied : buffer.size() - 1);
 }
 
-// Serves what other threads send to this one (a dialog owned by one of its windows disables that
-// window with a sent message) and waits at most waitMs.
-void PumpFor(DWORD waitMs) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-template <class Condition>
-bool WaitUntil(DWORD timeoutMs, Condition condition) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (condition()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        PumpFor(timeoutMs - elapsed < kPollMs ? timeoutMs - elapsed : kPollMs);
-    }
+// Serves what other threads send to this one while it waits (a dialog owned by one of its windows
+// disables that window with a sent message), looking again every kPollMs.
+bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& condition) {
+    pltest::PumpOptions options;
+    options.pollMs = kPollMs;
+    return pltest::PumpUntil(condition, timeoutMs, options);
 }
 
 struct Search {

@@ -11,8 +11,12 @@ OfficeDoubleProcess::~OfficeDoubleProcess() {
 bool OfficeDoubleProcess::Start(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
     const std::wstring pipeName = L"\\\\.\\pipe\\" + testsupport::UniqueName(L"PLOfficeDouble");
     std::wstring path = program;
-    if (program.find(L'\\') == std::wstring::npos) path = testsupport::TestProgramFolder() + program;
-    if (!process_.Start(path, L"--pipe " + pipeName + (arguments.empty() ? L"" : L" " + arguments))) return false;
+    if (program.find(L'\\') == std::wstring::npos) path = pltest::TestBinFolder() + program;
+    pltest::PeerOptions options;
+    options.showWindow = SW_SHOWNORMAL;
+    if (!process_.Start(path, L"--pipe " + pipeName + (arguments.empty() ? L"" : L" " + arguments), options)) {
+        return false;
+    }
     const DWORD deadline = GetTickCount() + timeoutMs;
     for (;;) {
         pipe_ = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -72,22 +76,7 @@ bool OfficeDoubleProcess::Compose(const std::wstring& subject, const std::wstrin
 
 int OfficeDoubleProcess::Quit(DWORD timeoutMs) {
     Request({L"quit"});
-    return process_.Wait(timeoutMs);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD deadline = GetTickCount() + timeoutMs;
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (condition()) return true;
-        const LONG left = static_cast<LONG>(deadline - GetTickCount());
-        if (left <= 0) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 25 ? static_cast<DWORD>(left) : 25, QS_ALLINPUT);
-    }
+    return process_.Wait(timeoutMs, pltest::PeerWait::Blocking);
 }
 
 }  // namespace pl::officedouble

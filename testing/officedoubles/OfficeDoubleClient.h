@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "common/services/tests/TestSupport.h"
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
 
 namespace pl::officedouble {
 
@@ -40,12 +42,12 @@ public:
     HANDLE Handle() const { return process_.Handle(); }
 
 private:
-    testsupport::ChildProcess process_;
+    pltest::PeerProcess process_;
     HANDLE pipe_ = INVALID_HANDLE_VALUE;
 };
 
 // Dispatches the thread's messages (incoming COM calls among them) until condition holds or the
-// deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+// deadline passes: the toolkit's pump.
+using pltest::PumpUntil;
 
 }  // namespace pl::officedouble

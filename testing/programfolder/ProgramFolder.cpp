@@ -57,12 +57,6 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-std::wstring TestBinFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return FolderOf(path);
-}
-
 std::wstring Win64BinFolder() { return TestBinFolder() + L"..\\..\\win64\\bin\\"; }
 
 std::wstring SourceHtmlFolder() {
@@ -114,8 +108,12 @@ bool TestProgramFolder::WriteSettings(const std::wstring& server, int port) {
     const std::wstring file = path_ + L"settings.ini";
     wchar_t portText[16];
     wsprintfW(portText, L"%d", port);
+    // The maker's web server (the report address's) on the same server: no request of a program run
+    // from a test folder leaves the machine.
+    const std::wstring report = server + L":" + portText + L"/client_v2/client/acceptedcorrections.php";
     return WritePrivateProfileStringW(L"main", L"Server", server.c_str(), file.c_str()) &&
-           WritePrivateProfileStringW(L"main", L"Port", portText, file.c_str());
+           WritePrivateProfileStringW(L"main", L"Port", portText, file.c_str()) &&
+           WritePrivateProfileStringW(L"main", L"UserSelectionsReportUrl", report.c_str(), file.c_str());
 }
 
 bool TestProgramFolder::Remove(const std::wstring& name) { return DeleteFileW((path_ + name).c_str()) != FALSE; }
@@ -130,57 +128,23 @@ HRESULT TestProgramFolder::RegisterServer(const std::wstring& name) {
     return hr;
 }
 
-ChildProcess::~ChildProcess() {
-    if (process_) {
-        if (Running()) {
-            TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 5000);
-        }
-        CloseHandle(process_);
-    }
-}
-
 bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments, SECURITY_ATTRIBUTES* attributes) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    if (!arguments.empty()) commandLine += L" " + arguments;
-    const std::wstring folder = FolderOf(program);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, &commandLine[0], attributes, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-        return false;
-    }
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    id_ = info.dwProcessId;
-    return true;
+    PeerOptions options;
+    options.folder = FolderOf(program);
+    options.attributes = attributes;
+    return peer_.Start(program, arguments, options);
 }
-
-bool ChildProcess::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 bool ChildProcess::WaitForExit(DWORD timeoutMs, DWORD* exitCode) {
-    if (!process_) return false;
-    const DWORD start = GetTickCount();
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) break;
-        if (elapsed >= timeoutMs) return false;
-        // A program that ends sends to the windows of the desktop: this thread keeps answering.
-        if (MsgWaitForMultipleObjects(1, &process_, FALSE, timeoutMs - elapsed, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    if (exitCode) GetExitCodeProcess(process_, exitCode);
+    // A program that ends sends to the windows of the desktop: this thread keeps answering. The exit
+    // code is read from the handle, since a crash's code does not fit the runner's int answer.
+    if (!peer_.Handle() || !PumpUntilSignalled(peer_.Handle(), timeoutMs)) return false;
+    if (exitCode) *exitCode = peer_.ExitCode();
     return true;
 }
 
 void ChildProcess::Terminate() {
-    if (Running()) TerminateProcess(process_, 99);
+    if (Running()) TerminateProcess(peer_.Handle(), 99);
 }
 
 std::vector<DWORD> ProcessesInFolder(const std::wstring& folder) {
@@ -242,33 +206,14 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM context) {
 
 HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
     WindowSearch search = {processId, className, title, nullptr};
-    const DWORD start = GetTickCount();
-    for (;;) {
-        search.found = nullptr;
-        EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found || GetTickCount() - start >= timeoutMs) return search.found;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(20);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(20, timeoutMs - elapsed), QS_ALLINPUT);
-    }
+    PumpUntil(
+        [&search] {
+            search.found = nullptr;
+            EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
 }
 
 }  // namespace pltest

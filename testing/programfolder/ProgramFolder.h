@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
+
 namespace pltest {
 
-// The folder of the running test program (win32\bin or win64\bin of the build), with its backslash.
-std::wstring TestBinFolder();
+// TestBinFolder (testing/support/Peer.h): the folder of the running test program (win32\bin or win64\bin of
+// the build), with its backslash.
 // The other tree's bin folder: ..\..\win64\bin\ seen from the 32-bit tests.
 std::wstring Win64BinFolder();
 // The source tree's html\english folder, as Wine shows the Linux path.
@@ -32,7 +35,8 @@ public:
     bool Add(const std::wstring& from, const std::wstring& asName = std::wstring());
     // The pages, as an installation lays them out (html\english\...).
     bool AddHtml();
-    // settings.ini with the given server and port (a closed port by default: no test goes anywhere).
+    // settings.ini with the given server and port (a closed port by default: no test goes anywhere), and
+    // the report address, which names the maker's web server, on the same server and port.
     bool WriteSettings(const std::wstring& server = L"http://127.0.0.1", int port = 1);
     bool Remove(const std::wstring& name);
 
@@ -45,10 +49,11 @@ private:
     std::vector<HMODULE> registered_;
 };
 
+// A program of the folder started in its own folder, as the system starts it: the toolkit's peer runner
+// with that folder as the current one.
 class ChildProcess {
 public:
     ChildProcess() = default;
-    ~ChildProcess();  // ends the process when it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -56,16 +61,16 @@ public:
     // process's security (null: the default).
     bool Start(const std::wstring& program, const std::wstring& arguments = std::wstring(),
                SECURITY_ATTRIBUTES* attributes = nullptr);
-    DWORD Id() const { return id_; }
-    HANDLE Handle() const { return process_; }
-    bool Running() const;
+    DWORD Id() const { return peer_.ProcessId(); }
+    HANDLE Handle() const { return peer_.Handle(); }
+    bool Running() const { return peer_.Handle() && !peer_.Ended(); }
     // Waits (serving the messages sent to this thread) until the process ends; false at the deadline.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+    // Ends the process and keeps its handle, so a test can still wait for the end and read the code.
     void Terminate();
 
 private:
-    HANDLE process_ = nullptr;
-    DWORD id_ = 0;
+    PeerProcess peer_;  // ends the process when it still runs
 };
 
 // The processes whose executable lies in folder (ids), from the process list of the prefix.
@@ -73,8 +78,5 @@ std::vector<DWORD> ProcessesInFolder(const std::wstring& folder);
 
 // A top-level window of the process with that class and title (either may be null); waits for it.
 HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
-
-// Pumps this thread's messages until done() or the deadline; false at the deadline.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 }  // namespace pltest

@@ -11,8 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/install"
 
-deliverables32=(PLEnrichment.exe PLEngine.dll Hookwire.dll PLDictHook.dll PLLogger.exe Liftwell.dll)
-deliverables64=(Hookwire64.dll PLTray64.exe)
+deliverables32=(PLEnrichment.exe PLEngine.dll Hookwire.dll PLDictHook.dll PLMouseHook.dll PickTextX.dll PLLogger.exe Liftwell.dll)
+deliverables64=(Hookwire64.dll PickTextX_x64.dll PLTray64.exe)
 
 failures=0
 fail() { echo "install-layout-test: $*" >&2; failures=$((failures + 1)); }

@@ -13,6 +13,7 @@
 
 #include "common/framework/ComObject.h"
 #include "common/framework/ComPtr.h"
+#include "testing/support/Pump.h"
 #include "translatorhook/AccessibleText.h"
 
 namespace {
@@ -22,14 +23,6 @@ using pl::FindTextElement;
 using pl::GetTextAtPoint;
 
 const wchar_t kPanelClass[] = L"PLTestAccessiblePanel";
-
-void ServeMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 class AccessibleWindowsTest : public ::testing::Test {
 protected:
@@ -47,7 +40,7 @@ protected:
     }
     void TearDown() override {
         if (main_) DestroyWindow(main_);
-        ServeMessages();
+        pltest::PumpPending();
         CoUninitialize();
     }
 
@@ -55,7 +48,7 @@ protected:
         HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | WS_BORDER, x, y, width, height, main_,
                                      nullptr, GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(nullptr, child);
-        ServeMessages();
+        pltest::PumpPending();
         return child;
     }
 

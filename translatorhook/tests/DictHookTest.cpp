@@ -14,23 +14,22 @@
 #include "common/clipboard/tests/ClipboardFixtures.h"
 #include "common/core/PacketCodec.h"
 #include "common/framework/Window.h"
+#include "testing/support/Narrow.h"
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
 #include "translatorhook/tests/DictHookTestProtocol.h"
+#include "testing/support/Here.h"
 
 namespace {
 
 const wchar_t kControllerClass[] = L"PLTestDictHookController";
 const DWORD kDeadlineMs = 30000;
-const DWORD kPollMs = 20;
 const char16_t kSelectionText[] = u"Hello translated world";
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
-std::wstring ProgramFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring path(exe);
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
+using pltest::Narrow;
+using pltest::PeerProcess;
+using pltest::PumpUntil;
+using pltest::TestBinFolder;
 
 std::wstring HandleArgument(HWND window) { return std::to_wstring(reinterpret_cast<INT_PTR>(window)); }
 
@@ -86,65 +85,6 @@ protected:
     }
 };
 
-// Serves this thread's messages until done() holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kDeadlineMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        // Wakes for every message; counters in the other process are polled at this pace.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs < timeoutMs - elapsed ? kPollMs : timeoutMs - elapsed,
-                                  QS_ALLINPUT);
-    }
-}
-
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ~ChildProcess() { End(); }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    bool Start(const std::wstring& program, const std::wstring& arguments) {
-        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info = {};
-        if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info)) {
-            return false;
-        }
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
-        return true;
-    }
-    bool Ended() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
-    DWORD ExitCode() const {
-        DWORD code = STILL_ACTIVE;
-        if (process_) GetExitCodeProcess(process_, &code);
-        return code;
-    }
-    // A helper that did not end by itself is ended here, so that it never outlives its test.
-    void End() {
-        if (!process_) return;
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 10000);
-        }
-        CloseHandle(process_);
-        process_ = nullptr;
-    }
-
-private:
-    HANDLE process_ = nullptr;
-};
-
 struct ClipboardSnapshot {
     Bytes text, html, dib, metafile;
     bool operator==(const ClipboardSnapshot& other) const {
@@ -196,16 +136,16 @@ protected:
             PostMessageW(controller_.target.main, WM_CLOSE, 0, 0);
             PumpUntil([&] { return target_.Ended(); }, 10000);
         }
-        target_.End();
-        translator_.End();
+        target_.Terminate();
+        translator_.Terminate();
         controller_.targetReady = false;
         controller_.reported = false;
     }
 
     void StartTarget(const std::wstring& arguments, const std::wstring& program = L"") {
-        const std::wstring path = program.empty() ? ProgramFolder() + L"pl_dicthook_target.exe" : program;
+        const std::wstring path = program.empty() ? TestBinFolder() + L"pl_dicthook_target.exe" : program;
         ASSERT_TRUE(target_.Start(path, L"--report " + HandleArgument(controller_.Handle()) + L" " + arguments));
-        ASSERT_TRUE(PumpUntil([&] { return controller_.targetReady || target_.Ended(); }));
+        ASSERT_TRUE(PumpUntil([&] { return controller_.targetReady || target_.Ended(); }, kDeadlineMs));
         ASSERT_TRUE(controller_.targetReady) << "the target ended with " << target_.ExitCode();
         ASSERT_TRUE(controller_.target.foreground) << "the target could not take the foreground";
     }
@@ -219,8 +159,8 @@ protected:
     TranslatorReport Translate(POINT point) {
         const std::wstring arguments = HandleArgument(controller_.target.window) + L" " + std::to_wstring(point.x) +
                                        L" " + std::to_wstring(point.y) + L" " + HandleArgument(controller_.Handle());
-        EXPECT_TRUE(translator_.Start(ProgramFolder() + L"pl_dicthook_translator.exe", arguments));
-        EXPECT_TRUE(PumpUntil([&] { return translator_.Ended(); }));
+        EXPECT_TRUE(translator_.Start(TestBinFolder() + L"pl_dicthook_translator.exe", arguments));
+        EXPECT_TRUE(PumpUntil([&] { return translator_.Ended(); }, kDeadlineMs));
         EXPECT_EQ(0u, translator_.ExitCode());
         EXPECT_TRUE(controller_.reported);
         return controller_.report;
@@ -233,7 +173,8 @@ protected:
     }
 
     // The one answer that arrived inside the translator's send, in the packet's own layout.
-    static void ExpectAnswer(const TranslatorReport& report, const std::u16string& text) {
+    static void ExpectAnswer_(pltest::Here here, const TranslatorReport& report, const std::u16string& text) {
+        PL_TRACE_HERE(here);
         EXPECT_EQ(1u, report.sent);
         EXPECT_EQ(1u, report.answersDuringSend);
         EXPECT_EQ(0x3333u, report.answerKind);
@@ -241,17 +182,20 @@ protected:
         EXPECT_EQ(1u, report.wellFormed);
         EXPECT_EQ(text, report.text) << Narrow(report.text);
     }
+#define ExpectAnswer(...) ExpectAnswer_(PL_HERE, __VA_ARGS__)
 
-    void ExpectUserClipboardKept() {
+    void ExpectUserClipboardKept_(pltest::Here here) {
+        PL_TRACE_HERE(here);
         const ClipboardSnapshot after = TakeClipboardSnapshot();
         EXPECT_TRUE(after.text == userClipboard_.text) << "text";
         EXPECT_TRUE(after.html == userClipboard_.html) << "HTML Format";
         EXPECT_TRUE(after.dib == userClipboard_.dib) << "bitmap";
         EXPECT_TRUE(after.metafile == userClipboard_.metafile) << "metafile";
     }
+#define ExpectUserClipboardKept() ExpectUserClipboardKept_(PL_HERE)
 
     Controller controller_;
-    ChildProcess target_, translator_;
+    PeerProcess target_, translator_;
     ClipboardSnapshot userClipboard_;
 };
 
@@ -306,7 +250,7 @@ TEST_F(DictHookTest, ASelectionOverTheLimitIsRefusedAndDropped) {
         if (c.refused) {
             ExpectAnswer(report, u"");
             // The Right arrow, pressed once, leaves the caret at the selection's end.
-            EXPECT_TRUE(PumpUntil([&] { return QueryTarget(dicthooktest::kQueryRightArrows) >= 1; }));
+            EXPECT_TRUE(PumpUntil([&] { return QueryTarget(dicthooktest::kQueryRightArrows) >= 1; }, kDeadlineMs));
             EXPECT_EQ(1, QueryTarget(dicthooktest::kQueryRightArrows));
             DWORD_PTR selection = 0;
             SendMessageTimeoutW(controller_.target.window, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &selection);
@@ -335,7 +279,7 @@ TEST_F(DictHookTest, TheCopyIsPressedTwiceOnlyInTheApplicationsThatNeedIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(std::u16string(c.name, c.name + lstrlenW(c.name))));
         const std::wstring program = folder + L"\\" + c.name;
-        ASSERT_TRUE(CopyFileW((ProgramFolder() + L"pl_dicthook_target.exe").c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((TestBinFolder() + L"pl_dicthook_target.exe").c_str(), program.c_str(), FALSE));
         ASSERT_NO_FATAL_FAILURE(StartTarget(L"--text \"Hello translated world\" --select 6 16", program));
         ExpectAnswer(Translate(TargetCentre()), u"translated");
         EXPECT_EQ(c.copies, QueryTarget(dicthooktest::kQueryCopies));

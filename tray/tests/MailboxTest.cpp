@@ -192,6 +192,8 @@ protected:
         manager_.reset(new pl::PLManager());
         ASSERT_EQ(pl::PLManager::kInitDone, manager_->Init(tray_));
         manager_->SetEditorClient(std::unique_ptr<pl::TrayEditorClient>(new FakeEditorClient(editor_)));
+        // Not started, the manager has no capture object: the dictionary point's capture fails with a box.
+        manager_->DictionaryCapture().SetErrorBox([this](const std::wstring& text) { captureBoxes_.push_back(text); });
         ASSERT_EQ(manager_->Handle(), FindWindowW(nullptr, peer::kManagerTitle));
     }
     void TearDown() override {
@@ -240,6 +242,7 @@ protected:
     pl::HtmlToolWindows::WindowCreator previousCreator_ = nullptr;
     pl::NotepadLauncher previousLauncher_ = nullptr;
     EditorClientCalls editor_;
+    std::vector<std::wstring> captureBoxes_;
     HWND tray_ = nullptr;
     HWND target_ = nullptr;
     std::unique_ptr<pl::PLManager> manager_;

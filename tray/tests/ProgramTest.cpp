@@ -547,6 +547,33 @@ TEST_F(ProgramTest, UsageEventsOfTheStartTheStartWritingCommandAndTheEnd) {
     ExpectNothingLeft(program);
 }
 
+TEST_F(ProgramTest, InTranslatorModeTheDictionaryModeWindowIsOpenForTheWholeRun) {
+    // The machine's setting, removed again at the end.
+    struct MachineValue {
+        MachineValue() {
+            HKEY key = nullptr;
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+            const DWORD on = 1;
+            if (key) RegSetValueExW(key, L"IsBundledTranslator", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+            if (key) RegCloseKey(key);
+        }
+        ~MachineValue() { pl::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kProductKey, L"IsBundledTranslator"); }
+    } translator;
+    ResidentProgram program(L"translator");
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    ASSERT_TRUE(WaitFor(L"Start-up: the dictionary-mode window (hr=0)"));
+    const HWND window = pltest::WaitForProcessWindow(program.ProcessId(), L"Penlark class", L"Penlark Dictionary", 10000);
+    ASSERT_NE(nullptr, window);
+    // The system's close only saves its rectangle: the window stays.
+    SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_TRUE(IsWindow(window));
+    DWORD left = 0;
+    EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark\\DictionaryDlg", L"left", left));
+    EXPECT_EQ(1, program.CloseAndWait());
+    EXPECT_FALSE(IsWindow(window));
+    ExpectNothingLeft(program);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The brokered registry write
 
@@ -651,7 +678,10 @@ TEST_F(ProgramTest, TheIconAnimatesInTheNotificationAreaWhileARealRequestRuns) {
     EXPECT_GE(frames.size(), 4u) << "the icon did not change its picture while the request ran";
     // The answer comes: the idle picture returns.
     EXPECT_TRUE(pltest::PumpUntil([&] { return NotificationAreaPixels() == idle; }, 15000));
-    EXPECT_EQ(1u, server.Requests().size());
+    // One check ('v'); the program's own profile query of its start goes to the same server.
+    size_t checks = 0;
+    for (const pl::ServerRequest& request : server.Requests()) checks += request.letter == u'v';
+    EXPECT_EQ(1u, checks);
     engine->Reset();
     engine.Reset();
     EXPECT_EQ(1, program.CloseAndWait());
@@ -711,7 +741,16 @@ TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDi
         EXPECT_EQ(0, dialog.results[0].result);
         EXPECT_EQ(u"<html>fine</html>", dialog.results[0].answer);
     }
-    const std::vector<pltest::HttpRecordedRequest> requests = server.Requests();
+    // The program's own periodic requests of its start go to the same server: only the summary page's
+    // requests are the e-mail check's.
+    const auto summaryRequests = [&server] {
+        std::vector<pltest::HttpRecordedRequest> found;
+        for (const pltest::HttpRecordedRequest& request : server.Requests()) {
+            if (request.path == "/client/PHPClient/summary.html") found.push_back(request);
+        }
+        return found;
+    };
+    const std::vector<pltest::HttpRecordedRequest> requests = summaryRequests();
     ASSERT_EQ(2u, requests.size());
     for (const pltest::HttpRecordedRequest& request : requests) {
         EXPECT_EQ("/client/PHPClient/summary.html", request.path);
@@ -723,7 +762,8 @@ TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDi
     EXPECT_EQ(0, EmailCheckFromPeer(64, dialog.Handle(), L"http://www.penlark.com/client/other.php?serial=1"));
     ASSERT_EQ(1u, dialog.results.size());
     EXPECT_EQ(3, dialog.results[0].result);
-    EXPECT_EQ(2u, server.Requests().size());
+    EXPECT_EQ(2u, summaryRequests().size());
+    for (const pltest::HttpRecordedRequest& request : server.Requests()) EXPECT_NE("/client/other.php", request.path);
 
     // A failed request: its result (the kit transport, the default, reports every failure as 2), and no
     // answer text.

@@ -9,12 +9,6 @@ using pl::kProductKey;
 
 namespace traytest {
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
-    return narrow;
-}
-
 ProductKeyScope::ProductKeyScope() {
     pl::DeleteRegistryTree(HKEY_CURRENT_USER, kProductKey);
     pl::DeleteRegistryTree(HKEY_CURRENT_USER, kDebugKey);

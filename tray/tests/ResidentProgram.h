@@ -13,10 +13,11 @@
 
 #include "testing/logobserver/LogObserver.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/support/Narrow.h"
 
 namespace traytest {
 
-std::string Narrow(const std::wstring& text);
+using pltest::Narrow;
 
 // Which components go into the folder: the stand-in's file name, or empty for none.
 struct Components {

@@ -23,6 +23,7 @@
 #include "testing/languageserver/win/LanguageServerOnHttp.h"
 #include "testing/logobserver/LogObserver.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/support/Narrow.h"
 #include "tray/BusyAnimation.h"
 #include "tray/CloseAppDlg.h"
 #include "tray/StartupServices.h"
@@ -43,14 +44,9 @@ using pl::kProfilesKey;
 using pl::kUserIdValue;
 
 using namespace pl::wire;
+using pltest::Narrow;
 using traytest::NotifyIconCall;
 using traytest::NotifyIconRecorder;
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
-    return narrow;
-}
 
 void ResetProductKey() {
     pl::DeleteRegistryTree(HKEY_CURRENT_USER, kProductKey);

@@ -4,58 +4,14 @@
 
 #include <cwchar>
 
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
+
 namespace {
 
 const DWORD kPeerTimeoutMs = 15000;
 
-std::wstring PeerPath() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    folder.erase(folder.find_last_of(L'\\') + 1);
-    return folder + L"clipboard_peer.exe";
-}
-
-// Waits for one of the handles while serving the messages of this thread's windows (the clipboard
-// owner, the log collector), which other processes may send to while the peer works. Returns the index
-// of the signalled handle, or -1 on timeout.
-int WaitServingMessages(const HANDLE* handles, DWORD count, DWORD timeoutMs) {
-    const DWORD deadline = GetTickCount() + timeoutMs;
-    for (;;) {
-        const int left = static_cast<int>(deadline - GetTickCount());
-        if (left <= 0) return -1;
-        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
-        if (result < WAIT_OBJECT_0 + count) return static_cast<int>(result - WAIT_OBJECT_0);
-        if (result != WAIT_OBJECT_0 + count) return -1;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
-
-HANDLE StartPeer(const std::wstring& arguments) {
-    std::wstring command = L"\"" + PeerPath() + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return nullptr;
-    }
-    CloseHandle(info.hThread);
-    return info.hProcess;
-}
-
-bool WaitForPeer(HANDLE process) {
-    if (WaitServingMessages(&process, 1, kPeerTimeoutMs) != 0) {
-        TerminateProcess(process, 9);
-        return false;
-    }
-    DWORD code = 1;
-    GetExitCodeProcess(process, &code);
-    return code == 0;
-}
+std::wstring PeerPath() { return pltest::SiblingPath(L"clipboard_peer.exe"); }
 
 std::wstring UniqueName(const wchar_t* what) {
     static LONG counter = 0;
@@ -67,13 +23,7 @@ const wchar_t kOwnerClass[] = L"PlClipboardTestOwner";
 
 }  // namespace
 
-bool RunPeer(const std::wstring& arguments) {
-    HANDLE process = StartPeer(arguments);
-    if (process == nullptr) return false;
-    const bool ok = WaitForPeer(process);
-    CloseHandle(process);
-    return ok;
-}
+bool RunPeer(const std::wstring& arguments) { return pltest::RunPeer(PeerPath(), arguments, kPeerTimeoutMs) == 0; }
 
 PeerHoldingClipboard::PeerHoldingClipboard()
     : openedName_(UniqueName(L"opened")), releaseName_(UniqueName(L"release")) {
@@ -88,18 +38,18 @@ PeerHoldingClipboard::~PeerHoldingClipboard() {
 }
 
 bool PeerHoldingClipboard::Start(DWORD holdMs) {
-    process_ = StartPeer(L"hold " + openedName_ + L" " + releaseName_ + L" " + std::to_wstring(holdMs));
-    if (process_ == nullptr) return false;
-    HANDLE waits[2] = {opened_, process_};
-    return WaitServingMessages(waits, 2, kPeerTimeoutMs) == 0;
+    if (!peer_.Start(PeerPath(), L"hold " + openedName_ + L" " + releaseName_ + L" " + std::to_wstring(holdMs))) {
+        return false;
+    }
+    const HANDLE waits[2] = {opened_, peer_.Handle()};
+    return pltest::PumpUntilSignalled(waits, 2, kPeerTimeoutMs) == 0;
 }
 
 bool PeerHoldingClipboard::Release() {
-    if (process_ == nullptr) return false;
+    if (!peer_.Handle()) return false;
     SetEvent(release_);
-    const bool ok = WaitForPeer(process_);
-    CloseHandle(process_);
-    process_ = nullptr;
+    const bool ok = peer_.Wait(kPeerTimeoutMs) == 0;
+    peer_.Terminate();
     return ok;
 }
 

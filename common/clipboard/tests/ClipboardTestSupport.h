@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "common/clipboard/tests/ClipboardFixtures.h"
+#include "testing/support/Peer.h"
 
-// Starts the peer with its command line and waits for it to end; true when it ended with 0.
+// Runs the peer with its command line (serving this thread's windows meanwhile); true when it ended
+// with 0.
 bool RunPeer(const std::wstring& arguments);
 
 // The peer holding the clipboard open: from Start until Release (or until holdMs pass on its own).
@@ -25,7 +27,8 @@ public:
 
 private:
     std::wstring openedName_, releaseName_;
-    HANDLE opened_ = nullptr, release_ = nullptr, process_ = nullptr;
+    HANDLE opened_ = nullptr, release_ = nullptr;
+    pltest::PeerProcess peer_;
 };
 
 // A window of the calling thread that owns what it puts on the clipboard, the way the application that

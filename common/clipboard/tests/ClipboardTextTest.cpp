@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/clipboard/ClipboardBackup.h"
+#include "common/clipboard/ClipboardOpen.h"
 #include "common/clipboard/tests/ClipboardFixtures.h"
 #include "common/clipboard/tests/ClipboardTestSupport.h"
 #include "common/services/Log.h"
@@ -30,20 +31,47 @@ std::vector<LogLine> LinesStartingWith(const LogCollector& log, const std::wstri
     return out;
 }
 
+// While it lives, the wait between the two attempts to open the clipboard records its length and lets
+// the peer close the clipboard (and end) before the second attempt.
+class ReleaseInRetryWait {
+public:
+    explicit ReleaseInRetryWait(PeerHoldingClipboard& peer) : previous_(pl::SetClipboardRetryWaitForTesting(&Wait)) {
+        active_ = this;
+        peer_ = &peer;
+    }
+    ~ReleaseInRetryWait() {
+        pl::SetClipboardRetryWaitForTesting(previous_);
+        active_ = nullptr;
+    }
+    std::vector<unsigned long> waits;
+    bool released = false;
+
+private:
+    static void Wait(unsigned long milliseconds) {
+        active_->waits.push_back(milliseconds);
+        active_->released = active_->peer_->Release();
+    }
+    static ReleaseInRetryWait* active_;
+    PeerHoldingClipboard* peer_ = nullptr;
+    pl::ClipboardRetryWait previous_;
+};
+ReleaseInRetryWait* ReleaseInRetryWait::active_ = nullptr;
+
 TEST(ClipboardText, ReadTriesOnceMoreAfterHalfASecond) {
     LocalClipboardOwner owner;
     ASSERT_TRUE(owner.Put({{CF_UNICODETEXT, MakeTextBlock(L"held text")}}));
     LogCollector log;
 
-    {   // Held briefly: the second attempt, 500 ms later, finds the clipboard free.
+    {   // Held until the wait between the attempts: the second attempt finds the clipboard free. The
+        // other program lets go inside that wait, so the machine's load cannot make it late.
         PeerHoldingClipboard peer;
-        ASSERT_TRUE(peer.Start(150));
-        const DWORD start = GetTickCount();
+        ASSERT_TRUE(peer.Start(30000));
+        ReleaseInRetryWait release(peer);
         std::wstring text;
         EXPECT_TRUE(ReadClipboardText(text));
-        EXPECT_GE(GetTickCount() - start, 400u);  // the first attempt did fail
+        EXPECT_EQ(release.waits, std::vector<unsigned long>{500}) << "the first attempt did not fail, or no wait";
+        EXPECT_TRUE(release.released);
         EXPECT_EQ(text, L"held text");
-        ASSERT_TRUE(peer.Release());
         EXPECT_TRUE(LinesStartingWith(log, L"Failed to open clipboard").empty());
     }
     {   // Held longer: the call gives up, logs the error and leaves the output alone.

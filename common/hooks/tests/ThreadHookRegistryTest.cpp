@@ -12,6 +12,7 @@
 
 #include "common/framework/Sync.h"
 #include "common/hooks/tests/UiThread.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -322,12 +323,14 @@ bool RemoveReturnsOn(UiThread& ui) {
     return ok;
 }
 
-void ExpectOnly(const std::vector<CallbackRecord>& records, int tag, const UiThread& ui) {
+void ExpectOnly_(pltest::Here here, const std::vector<CallbackRecord>& records, int tag, const UiThread& ui) {
+    PL_TRACE_HERE(here);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].tag, tag);
     EXPECT_EQ(records[0].window, ui.Window());
     EXPECT_EQ(records[0].thread, ui.ThreadId());
 }
+#define ExpectOnly(...) ExpectOnly_(PL_HERE, __VA_ARGS__)
 
 TEST(ThreadHookRegistryReturns, EachThreadsCallbackKeepsItsOwnData) {
     UiThread a(60, 300, 200, 150), b(300, 300, 200, 150);

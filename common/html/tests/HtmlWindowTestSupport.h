@@ -10,6 +10,7 @@
 
 #include "common/html/HtmlWindowBase.h"
 #include "testing/fakebrowser/FakeBrowser.h"
+#include "testing/support/Pump.h"
 
 namespace pltest {
 
@@ -38,8 +39,5 @@ public:
 
 // The thread's key state with Ctrl held down or released, as GetKeyState sees it.
 void SetCtrlState(bool down);
-
-// Serves the thread's messages until done() holds; false at the deadline.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
 }  // namespace pltest

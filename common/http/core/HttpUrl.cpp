@@ -104,4 +104,16 @@ bool SplitHttpUrl(const std::u16string& url, HttpUrlParts& parts) {
     return true;
 }
 
+bool IsOpenableWebAddress(const std::u16string& url) {
+    for (char16_t c : url) {
+        if (c <= 0x20 || c == u'"' || (c >= 0x7F && c <= 0x9F)) return false;
+    }
+    const size_t separator = url.find(u"://");
+    if (separator == std::u16string::npos) return false;
+    const std::u16string scheme = url.substr(0, separator);
+    if (!EqualsNoCase(scheme, u"http") && !EqualsNoCase(scheme, u"https")) return false;
+    HttpUrlParts parts;
+    return SplitHttpUrl(url, parts);
+}
+
 }  // namespace pl

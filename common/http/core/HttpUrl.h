@@ -24,4 +24,10 @@ struct HttpUrlParts {
 // the request line early and let the address add lines of its own).
 bool SplitHttpUrl(const std::u16string& url, HttpUrlParts& parts);
 
+// An address that may be handed to the user's browser (or any other program that opens it): it names
+// the scheme http or https itself, splits as above, and holds no double quote, blank or control
+// character, which a program reading its command line would take for the end of the address or for
+// arguments of its own.
+bool IsOpenableWebAddress(const std::u16string& url);
+
 }  // namespace pl

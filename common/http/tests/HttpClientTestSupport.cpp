@@ -8,51 +8,6 @@ namespace httptest {
 
 const wchar_t kInternetSettings[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
-ScopedRegistryValue::ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, DWORD value)
-    : keyPath_(keyPath), name_(name) {
-    Save();
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-        RegCloseKey(key);
-    }
-}
-
-ScopedRegistryValue::ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, const std::wstring& value)
-    : keyPath_(keyPath), name_(name) {
-    Save();
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-}
-
-void ScopedRegistryValue::Save() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name_.c_str(), nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-        data_.resize(size);
-        existed_ = RegQueryValueExW(key, name_.c_str(), nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
-    }
-    RegCloseKey(key);
-}
-
-ScopedRegistryValue::~ScopedRegistryValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    if (existed_) {
-        RegSetValueExW(key, name_.c_str(), 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
-    } else {
-        RegDeleteValueW(key, name_.c_str());
-    }
-    RegCloseKey(key);
-}
-
 bool ReadDword(const wchar_t* keyPath, const wchar_t* name, DWORD& value) {
     DWORD size = sizeof(value);
     DWORD type = 0;
@@ -92,21 +47,6 @@ void CallbackRecorder::Progress(void* context, DWORD bytesSoFar, DWORD total) {
     recorder->progressThread = GetCurrentThreadId();
 }
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (condition()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-    }
-}
-
 namespace {
 
 DWORD WINAPI RunWork(void* parameter) {
@@ -128,14 +68,6 @@ bool RunOnOwnThreadWithin(std::function<void()> work, DWORD timeoutMs) {
     const bool ended = WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;
     CloseHandle(thread);
     return ended;
-}
-
-void PumpPending() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
 }
 
 unsigned short ClosedLoopbackPort() {

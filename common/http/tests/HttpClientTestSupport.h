@@ -1,6 +1,6 @@
 #pragma once
-// What the HTTP client tests share: the transport switch and proxy values in the registry, a
-// recorder of callbacks, and a message pump for the owner's thread.
+// What the HTTP client tests share: readers of the transport switch and proxy values in the registry,
+// a recorder of callbacks, and a worker thread with a deadline.
 
 #include <windows.h>
 
@@ -9,26 +9,12 @@
 #include <vector>
 
 #include "common/http/HttpWebClient.h"
+#include "testing/support/Pump.h"
+#include "testing/support/RegistryValue.h"
 
 namespace httptest {
 
-// Sets a REG_DWORD or REG_SZ value for the life of the object and puts the old state back afterwards.
-class ScopedRegistryValue {
-public:
-    ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, DWORD value);
-    ScopedRegistryValue(const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
-    ~ScopedRegistryValue();
-    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
-    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
-private:
-    void Save();
-    std::wstring keyPath_;
-    std::wstring name_;
-    bool existed_ = false;
-    DWORD type_ = 0;
-    std::vector<BYTE> data_;
-};
+using pltest::ScopedRegistryValue;
 
 bool ReadDword(const wchar_t* keyPath, const wchar_t* name, DWORD& value);
 bool ReadString(const wchar_t* keyPath, const wchar_t* name, std::wstring& value);
@@ -46,15 +32,13 @@ struct CallbackRecorder {
     static void Progress(void* context, DWORD bytesSoFar, DWORD total);
 };
 
-// Dispatches this thread's messages until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+using pltest::PumpPending;
+using pltest::PumpUntil;
 
 // Runs the work on a thread of its own (which owns the clients the work builds and serves their
 // messages) and waits for it up to the deadline. False when it has not ended by then: the thread is
 // left to end on its own, so the work must own everything it touches from the step that may block on.
 bool RunOnOwnThreadWithin(std::function<void()> work, DWORD timeoutMs);
-// Dispatches the messages already queued for this thread.
-void PumpPending();
 
 // A port on 127.0.0.1 where nothing listens.
 unsigned short ClosedLoopbackPort();

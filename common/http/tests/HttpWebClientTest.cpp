@@ -45,7 +45,7 @@ std::wstring PortText(unsigned short port) { return std::to_wstring(static_cast<
 class HttpClientFixture {
 protected:
     void SelectTransport(bool kit) {
-        transport_.reset(new ScopedRegistryValue(kDebugKey, L"UseChilkat", kit ? 1u : 0u));
+        transport_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kDebugKey, L"UseChilkat", kit ? 1u : 0u));
     }
     void SetProxies(const std::wstring& product, const std::wstring& browser) {
         // The earlier values are put back first, so each new holder saves the state before the test.
@@ -53,11 +53,13 @@ protected:
         browserEnable_.reset();
         productServer_.reset();
         productEnable_.reset();
-        productEnable_.reset(new ScopedRegistryValue(kProductKey, L"ProxyEnable", product.empty() ? 0u : 1u));
-        productServer_.reset(new ScopedRegistryValue(kProductKey, L"ProxyServer", product));
-        browserEnable_.reset(
-            new ScopedRegistryValue(httptest::kInternetSettings, L"ProxyEnable", browser.empty() ? 0u : 1u));
-        browserServer_.reset(new ScopedRegistryValue(httptest::kInternetSettings, L"ProxyServer", browser));
+        productEnable_.reset(
+            new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, L"ProxyEnable", product.empty() ? 0u : 1u));
+        productServer_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, kProductKey, L"ProxyServer", product));
+        browserEnable_.reset(new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyEnable",
+                                                     browser.empty() ? 0u : 1u));
+        browserServer_.reset(
+            new ScopedRegistryValue(HKEY_CURRENT_USER, httptest::kInternetSettings, L"ProxyServer", browser));
     }
     bool WaitForDone(const CallbackRecorder& recorder, DWORD timeoutMs = kDeadlineMs) {
         return PumpUntil([&] { return recorder.doneCalls > 0; }, timeoutMs);

@@ -42,10 +42,10 @@ TEST(HttpResponseText, MultiByteCharacterAcrossReadsComesOutWhole) {
     };
     pltest::HttpStandInServer server;
     ASSERT_TRUE(server.Start());
-    httptest::ScopedRegistryValue noProxy(kProductKey, L"ProxyEnable", 0u);
+    httptest::ScopedRegistryValue noProxy(HKEY_CURRENT_USER, kProductKey, L"ProxyEnable", 0u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kit);
-        httptest::ScopedRegistryValue transport(kDebugKey, L"UseChilkat", c.kit ? 1u : 0u);
+        httptest::ScopedRegistryValue transport(HKEY_CURRENT_USER, kDebugKey, L"UseChilkat", c.kit ? 1u : 0u);
         HttpScriptedAnswer answer = HttpScriptedAnswer::Text(200, body);
         answer.framing = c.framing;
         answer.splits = {10240, 10242, 10245};

@@ -10,12 +10,6 @@ using pl::kProductKey;
 
 namespace residenttest {
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
-    return narrow;
-}
-
 ProductKeyScope::ProductKeyScope() {
     SHDeleteKeyW(HKEY_CURRENT_USER, kProductKey);
     HKEY key = nullptr;

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "testing/logobserver/LogObserver.h"
+#include "testing/support/Narrow.h"
 
 namespace residenttest {
 
-std::string Narrow(const std::wstring& text);
+using pltest::Narrow;
 
 // Deletes the current user's product key and creates it empty; deletes it again at the end.
 class ProductKeyScope {

@@ -41,7 +41,7 @@ TEST(ModulePaths, PathsOfTheRunningProgram) {
     const std::wstring path = GetModuleFilePath(nullptr);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.substr(path.size() - 4), L".exe");
-    EXPECT_EQ(GetModuleFolder(), testsupport::TestProgramFolder());
+    EXPECT_EQ(GetModuleFolder(), pltest::TestBinFolder());
     EXPECT_EQ(GetModuleFolder(nullptr) + path.substr(path.rfind(L'\\') + 1), path);
     // The services are linked into this program: the module holding them is the executable.
     EXPECT_EQ(GetCurrentModule(), GetModuleHandleW(nullptr));

@@ -148,7 +148,7 @@ TEST(Folders, HtmlFolderBesideTheModule) {
     ASSERT_TRUE(WriteTextFile(root.Path() + L"html\\english", "a file, not a folder"));
     EXPECT_EQ(FindHtmlFolderBeside(root.Path()), L"");
     EXPECT_EQ(FindHtmlFolderBeside(L""), L"");
-    EXPECT_EQ(FindHtmlFolder(GetModuleHandleW(nullptr)), FindHtmlFolderBeside(testsupport::TestProgramFolder()));
+    EXPECT_EQ(FindHtmlFolder(GetModuleHandleW(nullptr)), FindHtmlFolderBeside(pltest::TestBinFolder()));
 }
 
 class ProtectedCopyTest : public ::testing::Test {

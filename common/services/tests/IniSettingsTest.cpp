@@ -144,7 +144,7 @@ TEST(IniFileSection, PropertiesReadAtLookupAndWriteThroughTheStore) {
 
 TEST(IniSettings, DefaultFileLiesBesideTheModule) {
     CIniSettings settings;
-    EXPECT_EQ(settings.GetFilePath(), testsupport::TestProgramFolder() + L"settings.ini");
+    EXPECT_EQ(settings.GetFilePath(), pltest::TestBinFolder() + L"settings.ini");
 }
 
 }  // namespace

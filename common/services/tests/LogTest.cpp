@@ -21,7 +21,7 @@ using pl::LogMessage;
 using pl::LogTray;
 using pl::LogWarning;
 
-using testsupport::ChildProcess;
+using pltest::PeerProcess;
 
 const DWORD kWaitMs = 10000;
 
@@ -63,7 +63,15 @@ LONGLONG SecondsFromNow(const std::wstring& recordTime) {
     return (diff < 0 ? -diff : diff) / 10000000;
 }
 
-std::wstring LogTool() { return testsupport::TestProgramFolder() + L"pl_logtool.exe"; }
+// A peer whose main thread waits for Resume, so the test knows its thread before it sends.
+pltest::PeerOptions HiddenAndSuspended() {
+    pltest::PeerOptions options;
+    options.showWindow = SW_HIDE;
+    options.suspended = true;
+    return options;
+}
+
+std::wstring LogTool() { return pltest::TestBinFolder() + L"pl_logtool.exe"; }
 
 TEST(LogMessage, WithoutViewerReturnsFalseAndFormatsNothing) {
     ASSERT_EQ(FindWindowW(L"PLLOGGER", nullptr), nullptr) << "another log viewer is running";
@@ -130,12 +138,12 @@ TEST(LogMessage, RecordsFromAnotherProcessArriveByteExact) {
     LogObserver observer;
     ASSERT_TRUE(observer.IsRunning());
     const std::wstring message = L"from the peer, with, commas \u00e9";
-    ChildProcess peer;
-    ASSERT_TRUE(peer.Start(LogTool(), L"send 3 8 2 \"" + message + L"\"", SW_HIDE, true));
+    PeerProcess peer;
+    ASSERT_TRUE(peer.Start(LogTool(), L"send 3 8 2 \"" + message + L"\"", HiddenAndSuspended()));
     observer.FilterProcess(peer.ProcessId());
     observer.Clear();  // what other processes sent before the filter; the peer has not run yet
     peer.Resume();
-    ASSERT_EQ(peer.Wait(kWaitMs), 0) << "every call of the peer found the viewer";
+    ASSERT_EQ(peer.Wait(kWaitMs, pltest::PeerWait::Blocking), 0) << "every call of the peer found the viewer";
     ASSERT_TRUE(observer.WaitForCount(2, kWaitMs));
 
     for (const auto& r : observer.Records()) {
@@ -154,12 +162,12 @@ TEST(LogMessage, MessageFromAnotherProcessIsCutAt511) {
     LogObserver observer;
     ASSERT_TRUE(observer.IsRunning());
     const std::wstring longText = L"peer:" + std::wstring(595, L'p');
-    ChildProcess peer;
-    ASSERT_TRUE(peer.Start(LogTool(), L"send 0 6 1 " + longText, SW_HIDE, true));
+    PeerProcess peer;
+    ASSERT_TRUE(peer.Start(LogTool(), L"send 0 6 1 " + longText, HiddenAndSuspended()));
     observer.FilterProcess(peer.ProcessId());
     observer.Clear();  // what other processes sent before the filter; the peer has not run yet
     peer.Resume();
-    ASSERT_EQ(peer.Wait(kWaitMs), 0);
+    ASSERT_EQ(peer.Wait(kWaitMs, pltest::PeerWait::Blocking), 0);
     ObservedLogRecord r;
     ASSERT_TRUE(observer.WaitForMessageContaining(L"peer:", kWaitMs, &r));
     EXPECT_EQ(r.message, longText.substr(0, 511));
@@ -171,7 +179,7 @@ TEST(LogMessage, HungViewerDoesNotFreezeTheSender) {
     const std::wstring quitName = testsupport::UniqueName(L"pl-hung-quit");
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
     HANDLE quit = CreateEventW(nullptr, TRUE, FALSE, quitName.c_str());
-    ChildProcess viewer;
+    PeerProcess viewer;
     ASSERT_TRUE(viewer.Start(LogTool(), L"hang " + readyName + L" " + quitName));
     HANDLE waits[2] = {ready, viewer.Handle()};
     ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, kWaitMs), WAIT_OBJECT_0) << "the hung viewer did not start";
@@ -182,7 +190,7 @@ TEST(LogMessage, HungViewerDoesNotFreezeTheSender) {
         EXPECT_LT(GetTickCount() - start, 3000u) << "call " << i;
     }
     SetEvent(quit);
-    EXPECT_EQ(viewer.Wait(kWaitMs), 0);
+    EXPECT_EQ(viewer.Wait(kWaitMs, pltest::PeerWait::Blocking), 0);
     CloseHandle(ready);
     CloseHandle(quit);
 }

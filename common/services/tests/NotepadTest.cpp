@@ -17,7 +17,7 @@ using pl::OpenTextInNotepad;
 using pl::PutTextIntoAccessibleTree;
 using pl::SetNotepadLauncherForTesting;
 
-using testsupport::ChildProcess;
+using pltest::PeerProcess;
 
 const DWORD kWaitMs = 15000;
 const IID kAccessibleId = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -300,7 +300,7 @@ protected:
         SetNotepadLauncherForTesting(nullptr);
     }
 
-    ChildProcess notepad_;
+    PeerProcess notepad_;
     HWND window_ = nullptr;
     KeyRecorder keys_;
 };
@@ -324,8 +324,10 @@ TEST_F(UsersNotepad, TextGoesIntoTheStartedNotepadAndSaveIsAsked) {
 // title alone would then find the user's window first.
 HWND g_usersWindow = nullptr;
 HANDLE StartNotepadBelowTheUsers() {
-    ChildProcess started;
-    if (!started.Start(L"notepad.exe", L"", SW_SHOWNOACTIVATE)) return nullptr;
+    PeerProcess started;
+    pltest::PeerOptions options;
+    options.showWindow = SW_SHOWNOACTIVATE;
+    if (!started.Start(L"notepad.exe", L"", options)) return nullptr;
     if (WaitForNotepadOf(started.ProcessId()) == nullptr) return nullptr;
     SetWindowPos(g_usersWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(g_usersWindow);
@@ -347,15 +349,9 @@ TEST_F(UsersNotepad, UsersNotepadAboveTheStartedOneKeepsItsText) {
 // A start that brings up no Notepad window at all.
 std::wstring g_quitEvent;
 HANDLE StartWindowlessProcess() {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    std::wstring command = L"\"" + testsupport::TestProgramFolder() + L"services_peer.exe\" idle " + g_quitEvent;
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return nullptr;
-    }
-    CloseHandle(info.hThread);
-    return info.hProcess;
+    PeerProcess started;
+    if (!started.Start(pltest::TestBinFolder() + L"services_peer.exe", L"idle " + g_quitEvent)) return nullptr;
+    return started.Release();
 }
 
 TEST_F(UsersNotepad, NoNotepadWindowFromTheStartGivesFalseAndSendsNoKeys) {
@@ -377,8 +373,8 @@ TEST_F(UsersNotepad, NoNotepadWindowFromTheStartGivesFalseAndSendsNoKeys) {
 HANDLE StartNotepadWithoutAnEdit() {
     const std::wstring readyName = testsupport::UniqueName(L"pl-empty-notepad");
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-    ChildProcess started;
-    const bool up = started.Start(testsupport::TestProgramFolder() + L"services_peer.exe",
+    PeerProcess started;
+    const bool up = started.Start(pltest::TestBinFolder() + L"services_peer.exe",
                                   L"window \"Untitled - Notepad\" " + readyName + L" Notepad") &&
                     WaitForSingleObject(ready, kWaitMs) == WAIT_OBJECT_0;
     CloseHandle(ready);

@@ -6,13 +6,6 @@ using pl::SetProtectedModeProbe;
 
 namespace testsupport {
 
-std::wstring TestProgramFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text(path, length);
-    return text.substr(0, text.rfind(L'\\') + 1);
-}
-
 std::wstring UniqueName(const std::wstring& prefix) {
     static LONG counter = 0;
     return prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -78,105 +71,6 @@ void RemoveTree(const std::wstring& path) {
         FindClose(find);
     }
     RemoveDirectoryW(folder.c_str());
-}
-
-WindowThread::WindowThread(const std::wstring& className, const std::wstring& title, DWORD style, HWND parent,
-                           Handler handler)
-    : className_(className), title_(title), style_(style), parent_(parent), handler_(std::move(handler)) {
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, &WindowThread::Main, this, 0, &threadId_);
-    HANDLE waits[2] = {ready_, thread_};
-    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-}
-
-WindowThread::~WindowThread() {
-    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
-    WaitForSingleObject(thread_, 10000);
-    CloseHandle(thread_);
-    CloseHandle(ready_);
-}
-
-DWORD WINAPI WindowThread::Main(void* param) {
-    auto* self = static_cast<WindowThread*>(param);
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = &WindowThread::Proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = self->className_.c_str();
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    RegisterClassW(&windowClass);
-    self->window_ = CreateWindowExW(0, self->className_.c_str(), self->title_.c_str(), self->style_, 10, 10, 300,
-                                    200, self->parent_, nullptr, windowClass.hInstance, self);
-    SetEvent(self->ready_);
-    if (self->window_ == nullptr) return 1;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
-LRESULT CALLBACK WindowThread::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<WindowThread*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    LRESULT result = 0;
-    if (self != nullptr && self->handler_ && self->handler_(window, message, wParam, lParam, &result)) return result;
-    if (message == WM_CLOSE) {
-        DestroyWindow(window);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-ChildProcess::~ChildProcess() {
-    Terminate();
-}
-
-bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow,
-                         bool suspended) {
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = showWindow;
-    return CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0,
-                          nullptr, nullptr, &startup, &info_) != FALSE;
-}
-
-void ChildProcess::Resume() {
-    if (info_.hThread) ResumeThread(info_.hThread);
-}
-
-int ChildProcess::Wait(DWORD timeoutMs) {
-    if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
-    return static_cast<int>(code);
-}
-
-void ChildProcess::Terminate() {
-    if (info_.hProcess == nullptr) return;
-    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(info_.hProcess, 1);
-        WaitForSingleObject(info_.hProcess, 5000);
-    }
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
-    info_ = PROCESS_INFORMATION();
-}
-
-HANDLE ChildProcess::Release() {
-    HANDLE process = info_.hProcess;
-    if (info_.hThread) CloseHandle(info_.hThread);
-    info_ = PROCESS_INFORMATION();
-    return process;
 }
 
 namespace {

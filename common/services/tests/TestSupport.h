@@ -1,6 +1,6 @@
 #pragma once
-// Small fixtures for the services' tests: scratch folders, windows on threads of their own, peer
-// processes started from the test's folder, and polls with a deadline.
+// Small fixtures for the services' tests: scratch folders, windows on threads of their own, the
+// windows of a peer process (started with the toolkit's runner), and polls with a deadline.
 
 #include <windows.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+#include "testing/support/Peer.h"
+#include "testing/support/WindowThread.h"
 
-// The folder of the running test program (helper programs are built beside it).
-std::wstring TestProgramFolder();
+namespace testsupport {
 
 // A name no other test run uses: prefix, process id and a counter.
 std::wstring UniqueName(const std::wstring& prefix);
@@ -37,60 +37,7 @@ bool FileExists(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);
 void RemoveTree(const std::wstring& path);  // path without a final backslash, or with one
 
-// A top-level (or child) window created on a thread of its own, which pumps messages until the window
-// is destroyed. The handler sees every message first; returning true means it was handled with *result.
-class WindowThread {
-public:
-    typedef std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> Handler;
-    WindowThread(const std::wstring& className, const std::wstring& title, DWORD style = WS_OVERLAPPEDWINDOW,
-                 HWND parent = nullptr, Handler handler = Handler());
-    ~WindowThread();
-    WindowThread(const WindowThread&) = delete;
-    WindowThread& operator=(const WindowThread&) = delete;
-
-    HWND Window() const { return window_; }
-    DWORD ThreadId() const { return threadId_; }
-
-private:
-    static DWORD WINAPI Main(void* self);
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
-
-    std::wstring className_, title_;
-    DWORD style_;
-    HWND parent_;
-    Handler handler_;
-    HANDLE ready_ = nullptr;
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
-    HWND window_ = nullptr;
-};
-
-// A process started with a command line; terminated (by its own handle) when still running at the end.
-class ChildProcess {
-public:
-    ChildProcess() {}
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    // program: a full path, or a name the system finds. showWindow: a SW_ value for its first window.
-    // suspended: the main thread waits for Resume.
-    bool Start(const std::wstring& program, const std::wstring& arguments, WORD showWindow = SW_SHOWNORMAL,
-               bool suspended = false);
-    void Resume();
-    // Waits for the end; the exit code, or -1 at the deadline.
-    int Wait(DWORD timeoutMs);
-    void Terminate();
-    // Hands the process handle to the caller, who closes it; the process is no longer ended here.
-    HANDLE Release();
-
-    HANDLE Handle() const { return info_.hProcess; }
-    DWORD ProcessId() const { return info_.dwProcessId; }
-    DWORD MainThreadId() const { return info_.dwThreadId; }
-
-private:
-    PROCESS_INFORMATION info_ = {};
-};
+using pltest::WindowThread;
 
 // Top-level windows of the class (and title, when not null) that belong to the process.
 std::vector<HWND> FindProcessWindows(DWORD processId, const wchar_t* className, const wchar_t* title);

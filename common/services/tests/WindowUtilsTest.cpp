@@ -22,7 +22,7 @@ using pl::PumpMessages;
 using pl::SetAttachThreadInputForTesting;
 using pl::ShowJScriptErrorBox;
 
-using testsupport::ChildProcess;
+using pltest::PeerProcess;
 using testsupport::RegistryKeySnapshot;
 using testsupport::WindowThread;
 
@@ -35,7 +35,7 @@ public:
         title_ = testsupport::UniqueName(L"Foreign");
         const std::wstring readyName = testsupport::UniqueName(L"foreign-ready");
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-        if (peer_.Start(testsupport::TestProgramFolder() + L"services_peer.exe", L"window " + title_ + L" " + readyName)) {
+        if (peer_.Start(pltest::TestBinFolder() + L"services_peer.exe", L"window " + title_ + L" " + readyName)) {
             HANDLE waits[2] = {ready, peer_.Handle()};
             if (WaitForMultipleObjects(2, waits, FALSE, kWaitMs) == WAIT_OBJECT_0) {
                 window_ = FindWindowW(nullptr, title_.c_str());
@@ -47,7 +47,7 @@ public:
     DWORD ProcessId() const { return peer_.ProcessId(); }
 
 private:
-    ChildProcess peer_;
+    PeerProcess peer_;
     std::wstring title_;
     HWND window_ = nullptr;
 };

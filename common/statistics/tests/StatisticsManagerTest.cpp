@@ -8,6 +8,7 @@
 #include "common/services/Log.h"
 #include "common/statistics/StatisticsClient.h"
 #include "common/statistics/tests/StatisticsTestSupport.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -64,13 +65,15 @@ protected:
     std::string StatFile() const { return ReadWholeFile(StatPath()); }
 
     // Upload, then the server's answer.
-    void UploadAndAnswer(int result, const std::wstring& response) {
+    void UploadAndAnswer_(pltest::Here here, int result, const std::wstring& response) {
+        PL_TRACE_HERE(here);
         ASSERT_TRUE(manager_->Upload());
         ASSERT_TRUE(upload_->done);
         auto done = upload_->done;
         upload_->done = nullptr;
         done(result, response);
     }
+#define UploadAndAnswer(...) UploadAndAnswer_(PL_HERE, __VA_ARGS__)
 
     ScratchFolder folder_;
     std::shared_ptr<TestEnvironmentState> environment_ = std::make_shared<TestEnvironmentState>();
@@ -314,13 +317,13 @@ TEST_F(StatisticsManager, RecordsOfThirtyTwoAndSixtyFourBitSendersReachTheFile) 
 #else
     const wchar_t* other = L"..\\..\\win64\\bin\\statistics_sender.exe";
 #endif
-    const std::wstring own = TestProgramFolder() + L"statistics_sender.exe";
-    const std::wstring otherTree = TestProgramFolder() + other;
+    const std::wstring own = TestBinFolder() + L"statistics_sender.exe";
+    const std::wstring otherTree = TestBinFolder() + other;
     ASSERT_TRUE(FileExists(own));
     if (!FileExists(otherTree)) GTEST_SKIP() << "the other tree is not built";
 
-    ASSERT_EQ(RunAndPump(own, L"10 Process:own.exe", 60000), 0);
-    ASSERT_EQ(RunAndPump(otherTree, L"10 Process:other.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(own, L"10 Process:own.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(otherTree, L"10 Process:other.exe", 60000), 0);
     ASSERT_TRUE(manager_->Flush());
 
     const std::string file = StatFile();

@@ -109,19 +109,19 @@ TEST(ResidentStatistics, SendersRecordsReachTheUserDataFolderAndTheConfiguredSer
     ScopedRegistryValue version(HKEY_LOCAL_MACHINE, kProductKey, L"Version", std::wstring(L"1.00.6033.0"));
 
 #ifdef _WIN64
-    const std::wstring other = TestProgramFolder() + L"..\\..\\win32\\bin\\statistics_sender.exe";
+    const std::wstring other = TestBinFolder() + L"..\\..\\win32\\bin\\statistics_sender.exe";
 #else
-    const std::wstring other = TestProgramFolder() + L"..\\..\\win64\\bin\\statistics_sender.exe";
+    const std::wstring other = TestBinFolder() + L"..\\..\\win64\\bin\\statistics_sender.exe";
 #endif
-    const std::wstring own = TestProgramFolder() + L"statistics_sender.exe";
+    const std::wstring own = TestBinFolder() + L"statistics_sender.exe";
     // Without the other tree (a build of this tree alone), this tree's sender plays both.
     const bool haveOther = FileExists(other);
     RecordProperty("other_tree_sender", haveOther ? "ran" : "missing");
 
     PZStatisticsManager manager;
     ASSERT_NE(manager.Window(), nullptr);
-    ASSERT_EQ(RunAndPump(own, L"5 Process:own.exe", 60000), 0);
-    ASSERT_EQ(RunAndPump(haveOther ? other : own, L"5 Process:other.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(own, L"5 Process:own.exe", 60000), 0);
+    ASSERT_EQ(RunPeer(haveOther ? other : own, L"5 Process:other.exe", 60000), 0);
 
     const std::string file = ReadWholeFile(statPath);
     EXPECT_EQ(file.compare(0, 16, "Process:own.exe<"), 0) << file;

@@ -59,70 +59,6 @@ bool CountingUploader::PostForm(const std::wstring& url, const std::string& body
     });
 }
 
-HKEY ScopedRegistryValue::Save() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(root_, keyPath_.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        return nullptr;
-    }
-    DWORD size = 0;
-    if (RegQueryValueExW(key, name_.c_str(), nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-        data_.resize(size);
-        existed_ = RegQueryValueExW(key, name_.c_str(), nullptr, &type_, data_.empty() ? nullptr : &data_[0], &size) ==
-                   ERROR_SUCCESS;
-    }
-    return key;
-}
-
-ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value)
-    : root_(root), keyPath_(keyPath), name_(name) {
-    if (HKEY key = Save()) {
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-        RegCloseKey(key);
-    }
-}
-
-ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name,
-                                         const std::wstring& value)
-    : root_(root), keyPath_(keyPath), name_(name) {
-    if (HKEY key = Save()) {
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-}
-
-ScopedRegistryValue::ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name)
-    : root_(root), keyPath_(keyPath), name_(name) {
-    if (HKEY key = Save()) {
-        RegDeleteValueW(key, name);
-        RegCloseKey(key);
-    }
-}
-
-ScopedRegistryValue::~ScopedRegistryValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root_, keyPath_.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
-    if (existed_) {
-        RegSetValueExW(key, name_.c_str(), 0, type_, data_.empty() ? nullptr : &data_[0], static_cast<DWORD>(data_.size()));
-    } else {
-        RegDeleteValueW(key, name_.c_str());
-    }
-    RegCloseKey(key);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        if (condition()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 50 ? timeoutMs - elapsed : 50, QS_ALLINPUT);
-    }
-}
-
 std::vector<std::wstring> LoggedMessages(const LogObserver& log) {
     std::vector<std::wstring> messages;
     for (const ObservedLogRecord& record : log.Records()) messages.push_back(record.message);
@@ -156,45 +92,6 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
-}
-
-std::wstring TestProgramFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return -1;
-    }
-    CloseHandle(process.hThread);
-    const DWORD start = GetTickCount();
-    int exitCode = -1;
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs) {
-            TerminateProcess(process.hProcess, 99);
-            break;
-        }
-        const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-        if (wait == WAIT_OBJECT_0) {
-            DWORD code = 0;
-            GetExitCodeProcess(process.hProcess, &code);
-            exitCode = static_cast<int>(code);
-            break;
-        }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    }
-    CloseHandle(process.hProcess);
-    return exitCode;
 }
 
 LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind) {

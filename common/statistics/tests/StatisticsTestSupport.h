@@ -12,6 +12,9 @@
 #include "common/statistics/StatisticsEnvironment.h"
 #include "common/statistics/StatisticsUploader.h"
 #include "testing/logobserver/LogObserver.h"
+#include "testing/support/Peer.h"
+#include "testing/support/Pump.h"
+#include "testing/support/RegistryValue.h"
 
 // A fresh, empty folder under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -75,29 +78,10 @@ private:
     std::shared_ptr<int> completions_;
 };
 
-// Sets a REG_DWORD or REG_SZ value for the life of the object (creating its key when needed) and puts
-// the old state back afterwards.
-class ScopedRegistryValue {
-public:
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, DWORD value);
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name, const std::wstring& value);
-    // Removes the value for the life of the object.
-    ScopedRegistryValue(HKEY root, const wchar_t* keyPath, const wchar_t* name);
-    ~ScopedRegistryValue();
-    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
-    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
-
-private:
-    HKEY Save();
-    HKEY root_;
-    std::wstring keyPath_, name_;
-    bool existed_ = false;
-    DWORD type_ = 0;
-    std::vector<BYTE> data_;
-};
-
-// Dispatches this thread's messages until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+using pltest::PumpUntil;
+using pltest::RunPeer;
+using pltest::ScopedRegistryValue;
+using pltest::TestBinFolder;
 
 // The messages of the log records collected so far, in order.
 std::vector<std::wstring> LoggedMessages(const LogObserver& log);
@@ -107,13 +91,6 @@ bool LoggedStatistics(const LogObserver& log, int severity, const std::wstring& 
 std::string ReadWholeFile(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 void WriteWholeFile(const std::wstring& path, const std::string& bytes);
-
-// The folder of this test program, with its trailing backslash.
-std::wstring TestProgramFolder();
-
-// Starts the program with the command-line tail and serves this thread's messages until it ends.
-// Returns its exit code, or -1 when it could not be started or did not end within the time.
-int RunAndPump(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
 
 // Sends one statistic packet of exactly these bytes to the window, as another process would.
 LRESULT SendStatisticPacket(HWND window, const std::string& bytes, ULONG_PTR kind = 0x1234);

@@ -7,6 +7,7 @@
 #include "common/services/Log.h"
 #include "common/statistics/tests/StatisticsTestSupport.h"
 #include "testing/httpserver/HttpStandInServer.h"
+#include "testing/support/Here.h"
 
 namespace {
 
@@ -42,11 +43,13 @@ protected:
     ScratchFolder folder_;
     std::shared_ptr<TestEnvironmentState> environment_ = std::make_shared<TestEnvironmentState>();
     // Runs the upload and serves this thread until its completion has been handled.
-    void UploadAndWait(PZStatisticsManager& manager) {
+    void UploadAndWait_(pltest::Here here, PZStatisticsManager& manager) {
+        PL_TRACE_HERE(here);
         const int before = *completions_;
         ASSERT_TRUE(manager.Upload());
         ASSERT_TRUE(PumpUntil([&] { return *completions_ > before; }, 30000)) << "no completion";
     }
+#define UploadAndWait(...) UploadAndWait_(PL_HERE, __VA_ARGS__)
 
     HttpStandInServer server_;
     std::shared_ptr<int> completions_ = std::make_shared<int>(0);

@@ -85,6 +85,7 @@ protected:
         SetEditorCreator(nullptr);
         ScriptedTransport::Uninstall();
         DestroyWindow(parent_);
+        enginetest::RemoveSettings();  // another test program of the folder reads it
         CoUninitialize();
     }
 

@@ -168,24 +168,6 @@ std::vector<std::wstring> EditorFixture::CallsTo(const std::wstring& name) {
     return calls;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpPending();
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-void PumpPending() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 ProductDword::ProductDword(const wchar_t* name, DWORD value) : name_(name) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==

@@ -15,6 +15,7 @@
 #include "engine/editor/MainHtmlWindow.h"
 #include "engine/pagemodel/testdom/MemoryDom.h"
 #include "testing/fakebrowser/FakeBrowser.h"
+#include "testing/support/Pump.h"
 
 namespace pltest {
 
@@ -116,9 +117,6 @@ private:
     bool emptyRanges_ = false;
     pl::EditorPageAccessFactory previousAccess_;
 };
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-void PumpPending();
 
 // A DWORD of the current user's product key for the life of the object (the key is created when missing).
 class ProductDword {

@@ -27,6 +27,7 @@
 #include "engine/core/answers/ServerAnswerWriter.h"
 #include "engine/editor/MainHtmlWindow.h"
 #include "engine/editor/tests/EditorTestSupport.h"
+#include "testing/support/Narrow.h"
 
 namespace pl {
 namespace {
@@ -56,7 +57,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::wstring ActualPath() { return GetModuleFolder(nullptr) + L"editor-transcript.json"; }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }  // ASCII JSON
+using pltest::Narrow;
 
 // A path as the developer's shell names it: Wine's drive Z: is the Linux file system.
 std::string HostPath(std::string path) {

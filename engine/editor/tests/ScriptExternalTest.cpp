@@ -274,6 +274,9 @@ TEST_F(ScriptExternalTest, RequestsAboutTheWindowAndItsSurroundings) {
     Page(L"external.OpenDefaultBrowser('HTTPS://www.example.com/b')");
     Page(L"external.OpenDefaultBrowser('file:///C:/windows/notepad.exe')");
     Page(L"external.OpenDefaultBrowser('C:\\\\windows\\\\notepad.exe')");
+    // An address that a command line would split: a quote or a blank ends it.
+    Page(L"external.OpenDefaultBrowser('http://www.example.com/\" -x')");
+    Page(L"external.OpenDefaultBrowser('http://www.example.com/a b')");
     EXPECT_EQ((std::vector<std::wstring>{L"http://www.example.com/a", L"HTTPS://www.example.com/b"}), host.browserUrls);
 
     // What every page may call.

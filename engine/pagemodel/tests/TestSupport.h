@@ -8,6 +8,7 @@
 
 #include "engine/pagemodel/PageModelReport.h"
 #include "engine/pagemodel/testdom/MemoryDom.h"
+#include "testing/support/Narrow.h"
 
 namespace pl {
 
@@ -34,6 +35,6 @@ struct TextAreaPage {
     std::shared_ptr<MemoryNode> area;
 };
 
-inline std::string Narrow(const std::u16string& text) { return Utf16ToUtf8(text); }
+using pltest::Narrow;
 
 }  // namespace pl

@@ -5,7 +5,11 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const acorn = require('acorn');
-const { GUI } = require('./harness');
+const { GUI, PAGES } = require('./harness');
+
+// The folders of the pages beside the programs: the editor's, every tool window's, the floating button's and the notifier's.
+const PAGE_FOLDERS = [GUI].concat(['common', 'dict', 'dictClientDic', 'welcome', 'templates', 'userGuide', 'settings',
+  'promotion', 'floatingButton', 'notifier'].map((f) => path.join(PAGES, f)));
 
 const RESERVED = new Set(('break case catch continue default delete do else finally for function if in instanceof new ' +
   'return switch this throw try typeof var void while with abstract boolean byte char class const debugger double ' +
@@ -18,7 +22,11 @@ const MISSING_MEMBERS = new Set(['addEventListener', 'removeEventListener', 'tex
 const MISSING_GLOBALS = new Set(['JSON', 'Promise', 'Symbol', 'Map', 'Set', 'WeakMap']);
 
 function scripts() {
-  return fs.readdirSync(GUI).filter((f) => f.endsWith('.js')).map((f) => path.join(GUI, f));
+  const files = [];
+  for (const folder of PAGE_FOLDERS) {
+    for (const f of fs.readdirSync(folder)) if (f.endsWith('.js')) files.push(path.join(folder, f));
+  }
+  return files;
 }
 
 function walk(node, visit) {
@@ -81,17 +89,24 @@ test('the checker itself finds what it looks for', () => {
 
 test('page scripts use ES3 and only what Internet Explorer 6 to 8 offer', () => {
   const files = scripts();
-  assert.ok(files.length >= 2);
+  assert.ok(files.length >= 10);
   for (const file of files) {
     assert.deepEqual(problemsOf(fs.readFileSync(file, 'utf8')), [], path.basename(file));
   }
 });
 
-test('page files are ASCII and the page has the head the program puts its base element after', () => {
-  for (const name of fs.readdirSync(GUI)) {
-    const bytes = fs.readFileSync(path.join(GUI, name));
-    const high = bytes.findIndex((b) => b > 0x7e || (b < 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09));
-    assert.equal(high, -1, name + ' has a non-ASCII byte at ' + high);
+test('page files are ASCII and every page has the head the program puts its base element after', () => {
+  let pages = 0;
+  for (const folder of PAGE_FOLDERS) {
+    for (const name of fs.readdirSync(folder)) {
+      const bytes = fs.readFileSync(path.join(folder, name));
+      const high = bytes.findIndex((b) => b > 0x7e || (b < 0x20 && b !== 0x0a && b !== 0x0d && b !== 0x09));
+      assert.equal(high, -1, name + ' has a non-ASCII byte at ' + high);
+      if (name.endsWith('.html')) {
+        assert.ok(bytes.toString('latin1').includes('<head>'), name);
+        pages++;
+      }
+    }
   }
-  assert.ok(fs.readFileSync(path.join(GUI, 'index.html'), 'latin1').includes('<head>'));
+  assert.ok(pages >= 11, 'pages found: ' + pages);
 });

@@ -4,8 +4,11 @@ const path = require('path');
 const { chromium } = require('playwright-core');
 
 const GUI = path.resolve(__dirname, '..', 'gui');
+const FLOATING_BUTTON = path.resolve(__dirname, '..', 'floatingButton');
+const NOTIFIER = path.resolve(__dirname, '..', 'notifier');
 const PAGE_URL = 'file://' + path.join(GUI, 'index.html');
 const STANDIN = path.join(__dirname, 'standin.js');
+const IEGUARD = path.join(__dirname, 'ieguard.js');
 
 // Debian's chromium as found on PATH (PL_CHROMIUM names another one).
 function chromiumPath() {
@@ -45,6 +48,7 @@ async function openEditor(browser, { config, viewport, oldBrowser } = {}) {
     return route.abort();
   });
   if (oldBrowser) await page.addInitScript(() => { window.__plOldBrowser = true; });
+  await page.addInitScript({ path: IEGUARD });
   await page.addInitScript({ path: STANDIN });
   if (config) {
     await page.addInitScript((c) => {
@@ -89,4 +93,41 @@ async function blurPage(page) {
   };
 }
 
-module.exports = { GUI, PAGE_URL, startBrowser, openEditor, calls, clearCalls, check, plainText, blurPage };
+const PAGES = path.resolve(__dirname, '..');
+const TOOL_STANDIN = path.join(__dirname, 'toolstandin.js');
+
+// A tool window's page (relative to html/english, as "dict/index.html") with the recording stand-in for
+// its window.external (config.kind: 'generic', or 'resident' for the dictionary-mode page). Once the
+// page has loaded, the window's own call follows: hidePreloader for a generic window, ResetEditor for
+// the dictionary-mode window. Every request that would leave the machine is refused.
+async function openToolPage(browser, relative, { config, viewport, oldBrowser } = {}) {
+  const page = await browser.newPage({ viewport: viewport || { width: 640, height: 480 } });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const requests = [];
+  await page.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('about:') || url.startsWith('data:')) return route.continue();
+    requests.push(url);
+    return route.abort();
+  });
+  if (oldBrowser) await page.addInitScript(() => { window.__plOldBrowser = true; });
+  await page.addInitScript({ path: IEGUARD });
+  await page.addInitScript({ path: TOOL_STANDIN });
+  if (config) {
+    await page.addInitScript((c) => {
+      for (const key in c) window.__pl.config[key] = c[key];
+    }, config);
+  }
+  const url = 'file://' + path.join(PAGES, relative);
+  await page.goto(url);
+  const kind = (config && config.kind) || 'generic';
+  // The window skips a function the page does not define (the promotion page, from the web, has none).
+  await page.evaluate(([k, u]) => {
+    const name = k === 'resident' ? 'ResetEditor' : 'hidePreloader';
+    if (typeof window[name] === 'function') window[name](k === 'resident' ? false : u);
+  }, [kind, url]);
+  return { page, errors, requests, url };
+}
+
+module.exports = { GUI, PAGES, FLOATING_BUTTON, NOTIFIER, PAGE_URL, startBrowser, openEditor, openToolPage, calls, clearCalls, check, plainText, blurPage };

@@ -8,17 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "testing/support/Narrow.h"
+#include "testing/support/Peer.h"
+
 namespace {
 
 using pltest::PressMethod;
 
 const DWORD kAppearMs = 10000;
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
-    return narrow;
-}
+using pltest::Narrow;
 
 // A message box on a thread of its own; the thread's exit code is the answer.
 class MessageBoxThread {
@@ -136,39 +135,26 @@ TEST(DialogWatcherTest, MatchesOnlyVisibleDialogsWithTheWholeCaption) {
 }
 
 TEST(DialogWatcherTest, AnswersAMessageBoxOfAnotherProcess) {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring helper(exe);
-    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"pl_messagebox_helper.exe";
     const std::wstring caption = L"Dialog watcher process test";
-    std::wstring command = L"\"" + helper + L"\" \"" + caption + L"\" \"Save the changes?\" " +
-                           std::to_wstring(MB_YESNO | MB_ICONQUESTION);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(helper.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    CloseHandle(process.hThread);
+    pltest::PeerProcess process;
+    ASSERT_TRUE(
+        process.Start(pltest::SiblingPath(L"pl_messagebox_helper.exe"),
+                      L"\"" + caption + L"\" \"Save the changes?\" " + std::to_wstring(MB_YESNO | MB_ICONQUESTION)))
+        << process.StartError();
 
     const HWND dialog = pltest::FindDialogByCaption(caption, kAppearMs);
     EXPECT_NE(nullptr, dialog);
     if (dialog) {
         DWORD owner = 0;
         GetWindowThreadProcessId(dialog, &owner);
-        EXPECT_EQ(process.dwProcessId, owner);
+        EXPECT_EQ(process.ProcessId(), owner);
         EXPECT_EQ(L"Save the changes?", pltest::ReadDialogText(dialog));
         EXPECT_EQ(2u, pltest::ListDialogButtons(dialog).size());
         EXPECT_TRUE(pltest::PressDialogButtonByLabel(dialog, L"Yes", PressMethod::Click));
     }
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(process.hProcess, kAppearMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process.hProcess, 0);
-        ADD_FAILURE() << "the message box process did not end";
-    }
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(static_cast<DWORD>(IDYES), exitCode);
+    const int exitCode = process.Wait(kAppearMs, pltest::PeerWait::Blocking);
+    if (exitCode == -1) ADD_FAILURE() << "the message box process did not end";
+    EXPECT_EQ(IDYES, exitCode);
 }
 
 TEST(DialogWatcherTest, MnemonicMarksAreRemovedForComparison) {

@@ -177,6 +177,9 @@ StandInAnswer StandInLanguageServer::Answer(const std::string& body) {
     return Render(reply, request);
 }
 
+const char kInstallReportPath[] = "/freetrial/action.php";
+const char kCheckGrammarPath[] = "/client/PHPClient/checkgrammar.php";
+
 StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const std::string& target,
                                                const std::string& body) {
     // A whole URL (as a proxy is asked) names the path after its host.
@@ -190,12 +193,18 @@ StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const
     SideRequest side;
     side.method = method;
     side.path = pathAndQuery.substr(0, mark);
-    if (side.path != Narrow(pl::kAddWordPath) && side.path != Narrow(pl::kCorrectionsReportPath)) return Answer(body);
+    const bool checkGrammar = side.path == kCheckGrammarPath;
+    if (side.path != Narrow(pl::kAddWordPath) && side.path != Narrow(pl::kCorrectionsReportPath) &&
+        side.path != kInstallReportPath && !checkGrammar) {
+        return Answer(body);
+    }
     side.query = mark == std::string::npos ? std::string() : pathAndQuery.substr(mark + 1);
+    side.body = body;
     StandInAnswer answer;
     if (!DecodeQuery(side.query, side.values)) answer.httpStatus = 400;
     sideRequests_.push_back(std::move(side));
-    answer.body = answer.httpStatus == 200 ? "OK" : "";
+    // No "link=" in the notifier's and promotion's answer: no promotion window.
+    answer.body = answer.httpStatus != 200 ? "" : checkGrammar ? "state=0" : "OK";
     return answer;
 }
 

@@ -64,14 +64,20 @@ struct LanguageReply {
     }
 };
 
-// A request to one of the web server's pages: the add-word request or the accepted-corrections report.
+// A request to one of the web server's pages: the add-word request, the accepted-corrections report,
+// the install report or the notifier's and the promotion's request (the resident program's periodic
+// requests, which this server answers with nothing to show).
 struct SideRequest {
     std::string method;
-    std::string path;   // kAddWordPath or kCorrectionsReportPath
+    std::string path;   // kAddWordPath, kCorrectionsReportPath, kInstallReportPath or kCheckGrammarPath
     std::string query;  // as sent, without the "?"
+    std::string body;   // as sent (the notifier's and the promotion's "sentence=...")
     // Each key's value, percent-decoded from UTF-8 (a key given twice keeps its last value).
     std::map<std::string, std::u16string> values;
 };
+
+extern const char kInstallReportPath[];  // "/freetrial/action.php"
+extern const char kCheckGrammarPath[];   // "/client/PHPClient/checkgrammar.php"
 
 // The query's values, percent-decoded; false when an escape is broken (the values read so far stay).
 bool DecodeQuery(const std::string& query, std::map<std::string, std::u16string>& values);

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "testing/support/Narrow.h"
+
 namespace pl {
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using pltest::Narrow;
 
 // The folder as the program finds it, with the ".\" that the folder search leaves in it.
 const char16_t kFolder[] = u"C:\\Program Files\\Penlark\\.\\html\\english\\";

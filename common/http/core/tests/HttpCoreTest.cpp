@@ -63,6 +63,34 @@ TEST(HttpUrl, RefusesAddressesThatCannotBeSplit) {
     }
 }
 
+TEST(HttpUrl, OnlyWebAddressesWithoutQuotesBlanksOrControlsMayBeOpened) {
+    const struct {
+        const char16_t* url;
+        bool openable;
+    } cases[] = {
+        {u"http://www.example/page", true},
+        {u"HTTPS://secure.example/a?b=1#c", true},
+        {u"http://127.0.0.1:8080/promotion.html", true},
+        {u"http://h.example/a%20b", true},
+        {u"www.example/page", false},            // no scheme: the shell would guess one
+        {u"file:///C:/Windows/notepad.exe", false},
+        {u"C:\\Windows\\notepad.exe", false},
+        {u"javascript:alert(1)", false},
+        {u"mailto:x@example", false},
+        {u"http://h.example/\" -x", false},    // a quote ends the address for a command line
+        {u"http://h.example/a b", false},
+        {u"http://h.example/\tx", false},
+        {u"http://h.example/\x7f", false},
+        {u"http://h.example/\x85", false},
+        {u"http://", false},
+        {u"http://bad^host/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.url, c.url + std::u16string(c.url).size()));
+        EXPECT_EQ(c.openable, IsOpenableWebAddress(c.url));
+    }
+}
+
 TEST(HttpHeaderMap, KeepsFirstPlaceAndTakesLastValue) {
     HttpHeaderMap map;
     map.Set(u"Content-Type", u"text/plain");

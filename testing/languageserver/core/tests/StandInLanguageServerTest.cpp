@@ -131,4 +131,21 @@ TEST(StandInLanguageServer, ThePagesOfTheWebServerAreSideRequestsWithTheirDecode
     EXPECT_EQ(3u, server.SideRequests().size());
 }
 
+TEST(StandInLanguageServer, TheResidentProgramsPeriodicRequestsAreAnsweredWithNothingToShow) {
+    StandInLanguageServer server;
+    const StandInAnswer report = server.AnswerHttp(
+        "POST", "/freetrial/action.php?id=6&serial=U-1&dist=0&version=1.00.6033.0&StubUniqueId=", "");
+    EXPECT_EQ(200, report.httpStatus);
+    const StandInAnswer promotion = server.AnswerHttp(
+        "POST", "/client/PHPClient/checkgrammar.php?id=U-1&dist=0&version=1.00.6033.0", "sentence=promotion");
+    EXPECT_EQ(200, promotion.httpStatus);
+    EXPECT_EQ(std::string::npos, promotion.body.find("link="));
+    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_EQ(2u, server.SideRequests().size());
+    EXPECT_EQ(u"U-1", server.SideRequests()[0].values.at("serial"));
+    EXPECT_EQ(u"", server.SideRequests()[0].values.at("StubUniqueId"));
+    EXPECT_EQ("/client/PHPClient/checkgrammar.php", server.SideRequests()[1].path);
+    EXPECT_EQ("sentence=promotion", server.SideRequests()[1].body);
+}
+
 }  // namespace
