@@ -15,6 +15,7 @@
 #include "common/wire/WireProtocol.h"
 #include "testing/logobserver/LogObserver.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/support/Narrow.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using namespace pl::wire;
 const DWORD kStartTimeoutMs = 30000;  // a 64-bit program's first start in a fresh prefix is slow
 const UINT kOrderTimeoutMs = 10000;
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using pltest::Narrow;
 
 // The resident program's manager window, as far as the companion sees it: its title, and the captured
 // words it receives.
