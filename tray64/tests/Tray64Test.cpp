@@ -347,6 +347,28 @@ TEST_F(Tray64Test, CapturesTheWordAtAPointAndSendsItBeforeAnswering) {
     EXPECT_EQ(3, Count(L"[word capture double] Stop"));
 }
 
+TEST_F(Tray64Test, CapturesAWordOfAnEditControlWithTheShippedComponent) {
+    MakeFolder(L"realcapture", L"pl_hook_double.dll", L"PickTextX_x64.dll");
+    ASSERT_TRUE(Start());
+    pltest::ChildProcess target;
+    const std::wstring title = L"companion capture target";
+    ASSERT_TRUE(target.Start(pltest::Win64BinFolder() + L"pl_target_window.exe",
+                             L"\"" + title + L"\" plain \"heron stood in the reeds\""));
+    const HWND frame = pltest::WaitForProcessWindow(target.Id(), nullptr, title.c_str(), kStartTimeoutMs);
+    ASSERT_NE(nullptr, frame);
+    HWND control = nullptr;
+    ASSERT_TRUE(pltest::PumpUntil([&] { return (control = GetWindow(frame, GW_CHILD)) != nullptr; }, 5000));
+    // The first word sits at the control's top-left corner.
+    POINT point = {4, 6};
+    ClientToScreen(control, &point);
+
+    EXPECT_EQ(1, CaptureAt(control, point.x, point.y));
+    ASSERT_EQ(1u, manager_.Words().size());
+    EXPECT_EQ(L"heron", manager_.Words()[0]);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    target.WaitForExit(10000);
+}
+
 TEST_F(Tray64Test, ReportsAMissingOrIncompleteCaptureComponent) {
     struct Case {
         const wchar_t* name;
