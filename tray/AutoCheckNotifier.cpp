@@ -102,7 +102,7 @@ void AutoCheckNotifier::OnResponse(int result, const std::wstring& answer) {
     link_ = ToWide(link);
     if (const HWND button = host_.FloatingButton()) {
         if (IsWindow(button)) {
-            PostMessageW(button, wire::manager::WM_PL_FB_FLASH_ERROR, 1, 1);
+            PostMessageW(button, wire::floatingbutton::WM_PL_FB_FLASH_ERROR, 1, 1);
         } else {
             host_.ForgetFloatingButton();
         }

@@ -19,6 +19,7 @@
 #include "testing/programfolder/ProgramFolder.h"
 #include "tray/AutoCheckNotifier.h"
 #include "tray/HttpRequestsHandler.h"
+#include "tray/notifier/core/NotifierText.h"
 
 namespace pl {
 namespace {
@@ -76,16 +77,21 @@ HWND PlainWindow(const wchar_t* title) {
     return CreateWindowExW(0, L"STATIC", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
-// The flashes posted to the floating button: its queue is read without dispatching anything else.
-int FlashesIn(HWND button) {
+// The floating button: counts the flashes posted to it.
+class FloatingButtonDouble : public WindowBase {
+public:
     int flashes = 0;
-    MSG message;
-    while (PeekMessageW(&message, button, wire::manager::WM_PL_FB_FLASH_ERROR, wire::manager::WM_PL_FB_FLASH_ERROR,
-                        PM_REMOVE)) {
-        if (message.wParam == 1 && message.lParam == 1) ++flashes;
+    FloatingButtonDouble() {
+        RegisterWindowClass(L"PLAutoCheckButtonDouble");
+        Create(L"PLAutoCheckButtonDouble", L"button", WS_POPUP);
     }
-    return flashes;
-}
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        if (message == wire::floatingbutton::WM_PL_FB_FLASH_ERROR && wParam == 1 && lParam == 1) ++flashes;
+        return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
+    }
+};
 
 class AutoCheckNotifierTest : public ::testing::Test {
 protected:
@@ -97,14 +103,28 @@ protected:
         servers.notifierServer = server_.BaseUrl();
         transport_.reset(new HttpRequestsHandler(servers));
         host_.notify = PlainWindow(L"notify");
-        host_.button = PlainWindow(L"button");
+        button_.reset(new FloatingButtonDouble);
+        host_.button = button_->Handle();
         host_.transport = transport_.get();
         target_ = PlainWindow(L"target");
         notifier_.reset(new AutoCheckNotifier(host_, [this] { return std::make_unique<StandInPopup>(popup_); }));
         notifier_->Popup().SetHtmlFolder(pltest::SourceHtmlFolder());
         notifier_->SetMessageBoxForTesting([this](const std::wstring& text) { boxes_.push_back(text); });
         notifier_->SetLinkOpenerForTesting([this](const std::wstring& link) { links_.push_back(link); });
-        StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck", L"Yes");
+        CreateRegistryKey(HKEY_CURRENT_USER, kProductKey);
+        ASSERT_TRUE(StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck", L"Yes"));
+    }
+    // The flashes posted so far: the queue is served until none is waiting.
+    int Flashes() {
+        const HWND button = button_->Handle();
+        EXPECT_TRUE(pltest::PumpUntil(
+            [button] {
+                MSG waiting;
+                return !PeekMessageW(&waiting, button, wire::floatingbutton::WM_PL_FB_FLASH_ERROR,
+                                     wire::floatingbutton::WM_PL_FB_FLASH_ERROR, PM_NOREMOVE);
+            },
+            5000));
+        return button_->flashes;
     }
     void TearDown() override {
         notifier_.reset();
@@ -112,7 +132,7 @@ protected:
         transport_.reset();
         DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck");
         DestroyWindow(target_);
-        DestroyWindow(host_.button);
+        button_.reset();
         DestroyWindow(host_.notify);
         server_.Stop();
         SetInternetGetConnectedStateForTesting(previousProbe_);
@@ -148,6 +168,7 @@ protected:
     pltest::HttpStandInServer server_;
     std::unique_ptr<HttpRequestsHandler> transport_;
     RecordingHost host_;
+    std::unique_ptr<FloatingButtonDouble> button_;
     HWND target_ = nullptr;
     PopupRecord popup_;
     std::vector<std::wstring> boxes_;
@@ -174,7 +195,6 @@ TEST_F(AutoCheckNotifierTest, InvalidSentencesAreLoggedAndNeverSent) {
     }
     // The bell is not written to the log either.
     for (const ObservedLogRecord& record : log_.Records()) EXPECT_EQ(std::wstring::npos, record.message.find(L'\x07'));
-    pltest::PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -182,18 +202,19 @@ TEST_F(AutoCheckNotifierTest, TheSentenceGoesCleanedAndBoundedAndASecondOneWhile
     HttpScriptedAnswer slow = HttpScriptedAnswer::Text(200, "state=0");
     slow.delayMs = 300;
     server_.SetAnswer(kCheckGrammarPath, slow);
-    const std::wstring typed = L"one\ttwo\r\nthree four" + std::wstring(2000, L'x');
+    const std::wstring typed = L"one two\tthree\r\nfour five" + std::wstring(2000, L'x');
     log_.Clear();
     ASSERT_TRUE(notifier_->SendSentence(target_, typed));
     EXPECT_FALSE(notifier_->SendSentence(target_, L"a second sentence here"));
     EXPECT_TRUE(log_.WaitForMessage(
         L"Notifier NOT sending to server - previous notifier sentence is still being sent to server", 5000));
-    ASSERT_TRUE(log_.WaitForMessage(L"Notifier: Text is OK", 10000));
+    // The answer is served by this thread's queue.
+    ASSERT_TRUE(pltest::PumpUntil([&] { return Logged(L"Notifier: Text is OK"); }, 10000));
     const std::vector<HttpRecordedRequest> sent = Sent();
     ASSERT_EQ(1u, sent.size());
-    const std::string expected = "sentence=one+two++three+four" + std::string(kNotifierSentenceMaxUnits - 19, 'x');
+    const std::string expected = "sentence=one+two+three++four+five" + std::string(kNotifierSentenceMaxUnits - 24, 'x');
     EXPECT_EQ(expected, sent[0].body);
-    EXPECT_EQ(0, FlashesIn(host_.button));
+    EXPECT_EQ(0, Flashes());
     EXPECT_EQ(0, popup_.shows);
 }
 
@@ -206,7 +227,7 @@ TEST_F(AutoCheckNotifierTest, WithoutATransportTheSentenceIsDroppedAsOffline) {
 TEST_F(AutoCheckNotifierTest, AHintFlashesTheButtonAndShowsThePopupWithTheHintAsText) {
     server_.SetAnswer(kCheckGrammarPath, HttpScriptedAnswer::Text(200, "msg=\"<b onclick=x>Their</b>\nis\" link=\"\""));
     SendAndAwaitAnswer(L"I think their is one");
-    EXPECT_EQ(1, FlashesIn(host_.button));
+    EXPECT_EQ(1, Flashes());
     ASSERT_EQ(1, popup_.shows);
     EXPECT_NE(std::wstring::npos, popup_.html.find(L"&lt;b onclick=x&gt;Their&lt;/b&gt;<br>is")) << popup_.html;
     EXPECT_EQ(std::wstring::npos, popup_.html.find(L"<b onclick")) << popup_.html;
@@ -251,10 +272,10 @@ TEST_F(AutoCheckNotifierTest, WithAutoCheckOffOnlyTheButtonFlashesAndAGoneButton
     StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck", L"No");
     server_.SetAnswer(kCheckGrammarPath, HttpScriptedAnswer::Text(200, "msg=\"Hint\""));
     SendAndAwaitAnswer(L"I think their is one");
-    EXPECT_EQ(1, FlashesIn(host_.button));
+    EXPECT_EQ(1, Flashes());
     EXPECT_EQ(0, popup_.shows);
 
-    DestroyWindow(host_.button);
+    button_.reset();
     SendAndAwaitAnswer(L"I think their is one");
     EXPECT_EQ(nullptr, host_.button);
 }
@@ -263,7 +284,7 @@ TEST_F(AutoCheckNotifierTest, ServerErrorsAndAMissingPageShowNothing) {
     // A failed request: its record, no flash.
     notifier_->OnResponse(12029, L"");
     EXPECT_TRUE(log_.WaitForMessage(L"Notifier failed to connect to the server with error 12029", 5000));
-    EXPECT_EQ(0, FlashesIn(host_.button));
+    EXPECT_EQ(0, Flashes());
 
     // No page beside the program: the user is told each time a hint arrives.
     notifier_->Popup().SetHtmlFolder(L"C:\\no such folder\\");
