@@ -830,6 +830,21 @@ TEST_F(ProgramTest, ATypedSlipShowsTheNotifierWhoseClickStartsACheckOfTheWindowT
     }
     EXPECT_EQ(1u, sentences);
 
+    // The mouse over the page holds the popup at full opacity; out of it, back to the shown alpha.
+    const auto alphaIs = [&shown](BYTE expected) {
+        return pltest::PumpUntil(
+            [&] {
+                BYTE alpha = 0;
+                DWORD flags = 0;
+                return GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags) && alpha == expected;
+            },
+            5000);
+    };
+    ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_MOUSE_OVER, 0, 0));
+    EXPECT_TRUE(alphaIs(255));
+    ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_MOUSE_OUT, 0, 0));
+    EXPECT_TRUE(alphaIs(215));
+
     // The page's click (as its window reports it): the typed-in window is asked for its text.
     const size_t before = Of(program).size();
     ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_CLICKED, 0, 0));
