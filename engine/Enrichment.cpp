@@ -628,6 +628,9 @@ LRESULT CEnrichment::OnSave() {
 
 LRESULT CEnrichment::OnEditorClosed(int outcome) {
     EngineHost& host = CurrentEngineHost();
+    // A closed editor is raised no more: the kept one is hidden, and raising it would take the
+    // foreground from the application that the close gives it back to.
+    if (Handle()) KillTimer(Handle(), kRaiseTimerId);
     const int secondsOpen = static_cast<int>(difftime(time(nullptr), editorOpenTime_));
     host.AddStatistic(FormatWideString(64, L"WindowOpen:%d sec", secondsOpen));
     // The editor leaves the application's window before it is released (a kept editor stays hidden

@@ -4,6 +4,7 @@
 #include "common/services/Log.h"
 #include "common/wire/WireProtocol.h"
 #include "tray/CloseAppDlg.h"
+#include "tray/TrayTextDocClient.h"
 
 namespace pl {
 
@@ -37,6 +38,7 @@ void PLTray::SetReadyTitle() {
 LRESULT PLTray::OnCreate() {
     dialogUp_ = false;
     busy_.SetTimerWindow(Handle());
+    manager_.SetEditorClient(std::unique_ptr<TrayEditorClient>(new TrayTextDocClient));
     // Without an engine start-up goes on with what Init achieved: the icon and the keyboard hook.
     manager_.Init(Handle());
     manager_.SetDictionaryShortcut(true);

@@ -5,6 +5,7 @@
 #include "common/services/Log.h"
 #include "common/services/MessageFilter.h"
 #include "common/wire/WireProtocol.h"
+#include "tray/EditorBrowser.h"
 #include "tray/HookLibraries.h"
 #include "tray/PLTray.h"
 #include "tray/StartupServices.h"
@@ -18,18 +19,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 0;
     }
     pl::StartLoggerOnStartup();
+    pl::PrepareEditorBrowser();
 
     int exitCode = 0;
     {
         pl::PLTray tray;
-        if (!tray.CreateTrayWindow()) return 0;
-        tray.SetReadyTitle();
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+        if (tray.CreateTrayWindow()) {
+            tray.SetReadyTitle();
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            exitCode = static_cast<int>(message.wParam);
         }
-        exitCode = static_cast<int>(message.wParam);
     }
+    pl::EndEditorBrowser();
     return exitCode;
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/core/ShortcutKeyName.h"  // HotkeyName
+
 namespace pl {
 
-// ShortCutID as the user reads it: 113 "F2", 115 "F4", 117 "F6", 119 "F8", anything else "??".
-std::u16string HotkeyName(uint32_t keyCode);
 // DictKeyState: 4 "SHIFT", 2 "CTRL", 1 "ALT", anything else empty.
 std::u16string ModifierName(uint32_t keyState);
 // DictMouseButton: 1 "left", 2 "right", 4 "middle", anything else empty.

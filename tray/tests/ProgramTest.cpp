@@ -146,9 +146,10 @@ TEST_F(ProgramTest, ASecondStartHandsOverToTheFirstAndEndsWithZero) {
     ASSERT_TRUE(second.WaitForExit(20000, &exitCode));
     EXPECT_EQ(0u, exitCode);
     EXPECT_GE(IndexOf(MessagesOf(observer_, second.Id()), L"Another PLEnrichment is already running!"), 0);
-    // The first opens the editor (its "Start writing"), which needs the text document handler.
-    ASSERT_TRUE(WaitFor(L"The editor cannot open from the tray: this build has no text document handler"));
-    EXPECT_TRUE(InOrder(Of(program), {L"Tray icon clicked", L"The editor cannot open from the tray"}));
+    // The first opens the editor (its "Start writing") through its own text document handler, whose
+    // client connects to the program's editor server.
+    ASSERT_TRUE(WaitFor(L"Client connected with notify window"));
+    EXPECT_TRUE(InOrder(Of(program), {L"Tray icon clicked", L"Client connected with notify window"}));
     EXPECT_EQ(1, program.CloseAndWait());
     ExpectNothingLeft(program);
 }

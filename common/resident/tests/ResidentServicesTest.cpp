@@ -280,8 +280,14 @@ TEST(WindowPlacement, FocusWindowBehindTheForegroundWindow) {
     pltest::ChildProcess process;
     const HWND target = StartTarget(process, pltest::TestBinFolder() + L"pl_target_window.exe", L"focus target", false);
     ASSERT_NE(nullptr, target);
-    ASSERT_TRUE(pltest::PumpUntil([&] { return GetForegroundWindow() == target; }, 5000));
-    const HWND focus = pl::GetForegroundFocusWindow(&sameThread, &sameProcess);
+    // The foreground moves before the target's thread has taken the focus: both are waited for.
+    HWND focus = nullptr;
+    ASSERT_TRUE(pltest::PumpUntil(
+        [&] {
+            focus = GetForegroundWindow() == target ? pl::GetForegroundFocusWindow(&sameThread, &sameProcess) : nullptr;
+            return focus != nullptr;
+        },
+        5000));
     EXPECT_NE(nullptr, focus);
     EXPECT_EQ(target, GetAncestor(focus, GA_ROOT));
     EXPECT_FALSE(sameThread);

@@ -1,0 +1,18 @@
+// The features that are not part of this build yet (see HookFeatures.h): each does nothing.
+#include "hook/HookFeatures.h"
+
+namespace pl {
+
+bool HandleNotifierKey(UINT, bool) { return false; }
+void HandleFloatButtonKey(UINT) {}
+bool FloatingButtonAllowedForTrigger() { return false; }
+
+bool IsOutlookComposeWindow() { return false; }
+void StartOutlookCheckOnSend(bool) {}
+
+bool CaptureThroughWord(bool) { return false; }
+
+void ShowFloatingButtonForFocus() {}
+void CloseFocusFloatingButton() {}
+
+}  // namespace pl

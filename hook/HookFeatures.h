@@ -1,0 +1,32 @@
+#pragma once
+// Where the features that come later plug into the hook procedure's key order and the capture: the
+// notifier's typing watch and the floating button's typing test, the Outlook check on send, the Word
+// capture and the floating button itself. Each has its place in the order already; until its feature
+// is built (HookFeatures.cpp), each answers that it has nothing to do, so the keys and the capture go on
+// as if the feature were switched off.
+
+#include <windows.h>
+
+namespace pl {
+
+// The notifier's sentence-ending key: true when the key was one (the key then goes no further).
+bool HandleNotifierKey(UINT virtualKey, bool keyDown);
+// A typing key that may show the floating button.
+void HandleFloatButtonKey(UINT virtualKey);
+// The floating-button test for the trigger key of a floating-button request.
+bool FloatingButtonAllowedForTrigger();
+
+// The focus window is an Outlook compose window, and the check on send is to be set up there.
+bool IsOutlookComposeWindow();
+void StartOutlookCheckOnSend(bool on);
+
+// The Word document of the focus window went to the editor (true, whatever the editor did), or Word
+// could not be reached (false: the other capture paths follow).
+bool CaptureThroughWord(bool outlookMode);
+
+// The floating button of the focus window: shown for a floating-button request, closed before every
+// capture that may open the editor.
+void ShowFloatingButtonForFocus();
+void CloseFocusFloatingButton();
+
+}  // namespace pl

@@ -1,0 +1,76 @@
+#pragma once
+// The object of one focused control that the hook library serves. While the editor is open for the
+// control it owns the text document handler that took the text there, keeps the control's window
+// disabled, and its hidden window is the notify window of the editor protocol: the editor's apply and
+// close messages and the server's end reach it through the handler's client proxy. (The floating button
+// and the Word handler, which come later, plug in here too.)
+//
+// The objects live in a process-wide registry keyed by the control, so that the hook procedure can ask
+// whether the editor of a window is open and the capture can hand over a text. An object lives on the
+// thread that owns its control; ending it destroys its hidden window, and the window's last message
+// deletes the object once the message that ended it has returned.
+//
+// A target left disabled would be lost to the user: while the editor is open a timer watches the
+// editor server's window, and when it goes away (the resident program ended or died) the target is
+// enabled and focused again. This also stands in for a clean-up when the library is unloaded: once an
+// object has a window the library is pinned and stays until the process ends, so no object ever
+// outlives its code, and nothing needs closing from DllMain.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "common/framework/Window.h"
+#include "common/textdoc/TextDocHandler.h"
+
+namespace pl {
+
+class HookFocusWndObject : public WindowBase {
+public:
+    // How often an open editor's server is looked at.
+    static const UINT kServerWatchMs = 500;
+
+    static HookFocusWndObject* GetOrCreate(HWND target);
+    static HookFocusWndObject* Find(HWND target);
+    static void RemoveHookFocusWndObject(HWND target);
+    static size_t Count();
+    // The captured text of target goes to the editor; false when the editor did not open (the target
+    // is then enabled and activated again).
+    static bool CheckText(HWND target, const std::wstring& text);
+    // The editor is open for this window: its keys pass the hook untouched.
+    static bool IsEditorOpenFor(HWND target);
+
+    bool ShowEditor(const std::wstring& text);
+    // 1 accepted, 2 rejected.
+    void OnEditorClosed(int code);
+    // The editor server is going away: the target back without the handler's close steps.
+    void OnProxyShutdown();
+
+    HWND Target() const { return target_; }
+    bool Busy() const { return busy_; }
+    TextDocHandler* TextHandler() const { return textHandler_.get(); }
+
+protected:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnFinalMessage(HWND window) override;
+
+private:
+    explicit HookFocusWndObject(HWND target);
+    ~HookFocusWndObject() override;
+
+    bool EnsureWindow();
+    // Out of the registry now; the object itself goes once the current message has returned (with its
+    // window), or at once when it has none. Nothing of the object may be touched after it.
+    void End();
+    void OnServerWatch();
+
+    HWND target_;
+    std::unique_ptr<TextDocHandler> textHandler_;
+    bool busy_ = false;
+    bool notCompose_ = true;
+    bool ending_ = false;
+    HWND serverWnd_ = nullptr;
+};
+
+}  // namespace pl

@@ -1,0 +1,381 @@
+// The system's main job, end to end in Wine's virtual desktop: a text with known mistakes in a real Wine
+// Notepad (32-bit) or in a test application's control, the check hot key pressed with real key input,
+// the resident program (its road build: the fake browser with a scripted writer, tray/EditorBrowser.h)
+// checking the text against the stand-in language server, and the corrected text back in the
+// application, with the user's clipboard (text, "HTML Format", a bitmap) as it was and the application's
+// window enabled and focused again. Also the writer who closes without saving, a text over the limit,
+// and an application that swallows the copy. These tests type: they run alone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/clipboard/tests/ClipboardFixtures.h"
+#include "common/framework/Registrar.h"
+#include "common/services/Registry.h"
+#include "common/wire/WireProtocol.h"
+#include "testing/dialogwatcher/DialogWatcher.h"
+#include "testing/languageserver/win/LanguageServerOnHttp.h"
+#include "testing/logobserver/LogObserver.h"
+#include "testing/programfolder/ProgramFolder.h"
+
+namespace roadtest {
+namespace {
+
+using namespace pl::wire;
+
+const DWORD kDeadlineMs = 30000;
+// The text's known mistakes: the writer accepts the first suggestion only.
+const wchar_t kText[] = L"I recieve teh letters.";
+const wchar_t kCorrected[] = L"I receive teh letters.";
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// --- The user's clipboard --------------------------------------------------------------------------------
+
+struct Clipboard {
+    Bytes text, html, dib;
+    bool opened = false;
+    bool operator==(const Clipboard& o) const { return opened && o.opened && text == o.text && html == o.html && dib == o.dib; }
+};
+
+Clipboard TakeClipboard() {
+    Clipboard clipboard;
+    pltest::PumpUntil([&] { return clipboard.opened = OpenClipboard(nullptr) != FALSE; }, 5000);
+    if (!clipboard.opened) return clipboard;
+    clipboard.text = ClipboardBlockBytes(CF_UNICODETEXT);
+    clipboard.html = ClipboardBlockBytes(RegisterClipboardFormatW(kHtmlFormatName));
+    clipboard.dib = ClipboardBlockBytes(CF_DIB);
+    CloseClipboard();
+    return clipboard;
+}
+
+bool PutUserClipboard() {
+    bool opened = false;
+    pltest::PumpUntil([&] { return opened = OpenClipboard(nullptr) != FALSE; }, 5000);
+    if (!opened) return false;
+    const bool ok = EmptyClipboard() && PutRichFixture();
+    CloseClipboard();
+    return ok;
+}
+
+std::string Describe(const Clipboard& clipboard) {
+    std::wstring text;
+    for (size_t i = 0; i + 1 < clipboard.text.size(); i += 2) {
+        const wchar_t unit = static_cast<wchar_t>(clipboard.text[i] | (clipboard.text[i + 1] << 8));
+        if (!unit) break;
+        text += unit;
+    }
+    return "text '" + Narrow(text) + "', html " + std::to_string(clipboard.html.size()) + " bytes, bitmap " +
+           std::to_string(clipboard.dib.size()) + " bytes";
+}
+
+// The foreground window and its thread's focus, for a failure's message.
+std::string DescribeFocus() {
+    const HWND foreground = GetForegroundWindow();
+    DWORD processId = 0;
+    const DWORD thread = GetWindowThreadProcessId(foreground, &processId);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(thread, &info);
+    wchar_t foregroundClass[64] = {}, focusClass[64] = {};
+    GetClassNameW(foreground, foregroundClass, 64);
+    GetClassNameW(info.hwndFocus, focusClass, 64);
+    return "foreground '" + Narrow(foregroundClass) + "' of process " + std::to_string(processId) + ", focus '" +
+           Narrow(focusClass) + "'";
+}
+
+// --- The applications -------------------------------------------------------------------------------------
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (processId != search->processId || lstrcmpW(name, search->className) != 0 || !IsWindowVisible(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// An application holding the text in its control: Wine's 32-bit Notepad, or pl_hook_target.
+class Application {
+public:
+    // Notepad of the system's 32-bit folder.
+    static Application Notepad() {
+        wchar_t windows[MAX_PATH] = {};
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        std::wstring program = std::wstring(windows) + L"\\syswow64\\notepad.exe";
+        if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            program = std::wstring(windows) + L"\\system32\\notepad.exe";  // 32-bit Windows
+        }
+        return Application(program, L"", L"Notepad", L"Edit");
+    }
+    static Application HookTarget(const std::wstring& title, const std::wstring& mode) {
+        const bool html = mode.compare(0, 2, L"ie") == 0;
+        return Application(pltest::TestBinFolder() + L"pl_hook_target.exe", L"\"" + title + L"\" " + mode,
+                           L"PLHookTarget", html ? L"Internet Explorer_Server" : L"Edit");
+    }
+
+    Application(Application&&) = default;
+    ~Application() {
+        if (process_ && process_->Running()) process_->Terminate();
+    }
+
+    bool Ready() const { return control_ != nullptr; }
+    HWND Window() const { return window_; }
+    HWND Control() const { return control_; }
+
+    bool SetText(const std::wstring& text) {
+        DWORD_PTR done = 0;
+        return SendMessageTimeoutW(control_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                   5000, &done) != 0;
+    }
+    std::wstring Text() const {
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutW(control_, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"<hung>";
+        std::wstring text(length + 1, L'\0');
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutW(control_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                            5000, &copied);
+        text.resize(copied);
+        return text;
+    }
+    void Select(int start, int end) {
+        DWORD_PTR done = 0;
+        SendMessageTimeoutW(control_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end),
+                            SMTO_ABORTIFHUNG, 5000, &done);
+    }
+    // In front with its control focused.
+    bool InFrontWithFocus() const {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == window_ && GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) &&
+               info.hwndFocus == control_;
+    }
+    bool BringToFront() {
+        SetForegroundWindow(window_);
+        return pltest::PumpUntil([&] { return InFrontWithFocus(); }, 10000);
+    }
+
+private:
+    Application(const std::wstring& program, const std::wstring& arguments, const wchar_t* windowClass,
+                const wchar_t* controlClass)
+        : process_(new pltest::ChildProcess) {
+        if (!process_->Start(program, arguments)) return;
+        WindowSearch search = {process_->Id(), windowClass, nullptr};
+        pltest::PumpUntil(
+            [&] {
+                search.found = nullptr;
+                EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&search));
+                if (search.found) control_ = FindWindowExW(search.found, nullptr, controlClass, nullptr);
+                return control_ != nullptr;
+            },
+            kDeadlineMs);
+        window_ = search.found;
+    }
+
+    std::unique_ptr<pltest::ChildProcess> process_;
+    HWND window_ = nullptr;
+    HWND control_ = nullptr;
+};
+
+// --- The resident program ---------------------------------------------------------------------------------
+
+// PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
+// pointing at the stand-in server; the writer's way given in its environment.
+class ResidentProgram {
+public:
+    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"road") {
+        folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
+        folder_.Add(L"Hookwire.dll");
+        folder_.WriteSettings(L"http://127.0.0.1", port);
+        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
+        process_.Start(folder_.Path() + L"PLEnrichment.exe");
+        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", nullptr);
+        pltest::PumpUntil(
+            [&] {
+                tray_ = pltest::WaitForProcessWindow(process_.Id(), nullptr, peer::kTrayTitle, 0);
+                return tray_ != nullptr;
+            },
+            kDeadlineMs);
+    }
+    ~ResidentProgram() {
+        if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
+        if (!process_.WaitForExit(20000)) process_.Terminate();
+    }
+    bool Ready() const { return tray_ != nullptr; }
+    DWORD ProcessId() const { return process_.Id(); }
+
+private:
+    pltest::TestProgramFolder folder_;
+    pltest::ChildProcess process_;
+    HWND tray_ = nullptr;
+};
+
+// The current user's product key for one test: the check key F2, no first use (which would open the
+// sample text at start), and a user id (without one the engine sends no text to the server).
+class ProductKey {
+public:
+    ProductKey() {
+        pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey);
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        const DWORD shortcut = VK_F2, firstUse = 0;
+        RegSetValueExW(key, L"ShortCutID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shortcut), sizeof shortcut);
+        RegSetValueExW(key, L"IsFirstUse", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstUse), sizeof firstUse);
+        const wchar_t user[] = L"road-test-user";
+        RegSetValueExW(key, pl::kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(user), sizeof user);
+        RegCloseKey(key);
+    }
+    ~ProductKey() { pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey); }
+};
+
+void PressCheckKey() {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_F2;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(observer_.IsRunning());
+        ASSERT_TRUE(server_.Start());
+        ASSERT_TRUE(PutUserClipboard());
+        user_ = TakeClipboard();
+        ASSERT_FALSE(user_.dib.empty());
+    }
+    void TearDown() override {
+        if (!HasFailure()) return;
+        for (const ObservedLogRecord& record : observer_.Records()) {
+            std::printf("  [%u] %s\n", static_cast<unsigned>(record.processId), Narrow(record.message).c_str());
+        }
+    }
+
+    bool WaitForRecord(const std::wstring& prefix, DWORD timeoutMs = kDeadlineMs) {
+        return pltest::PumpUntil(
+            [&] {
+                return observer_.WaitFor(
+                    [&](const ObservedLogRecord& r) { return r.message.compare(0, prefix.size(), prefix) == 0; }, 0);
+            },
+            timeoutMs);
+    }
+    int CountRecords(const std::wstring& prefix) {
+        int count = 0;
+        for (const ObservedLogRecord& r : observer_.Records()) count += r.message.compare(0, prefix.size(), prefix) == 0;
+        return count;
+    }
+    // After the check: the text, the clipboard and the window as the user expects them.
+    void ExpectTextBackAndEverythingElseAsBefore(Application& application, const std::wstring& text) {
+        EXPECT_TRUE(pltest::PumpUntil([&] { return application.Text() == text; }, kDeadlineMs))
+            << "the application holds '" << Narrow(application.Text()) << "'";
+        EXPECT_TRUE(pltest::PumpUntil([&] { return TakeClipboard() == user_; }, kDeadlineMs))
+            << "the user's clipboard was " << Describe(user_) << "; now " << Describe(TakeClipboard());
+        EXPECT_TRUE(pltest::PumpUntil([&] { return IsWindowEnabled(application.Window()) != FALSE; }, kDeadlineMs))
+            << "the application's window stayed disabled";
+        EXPECT_TRUE(pltest::PumpUntil([&] { return application.InFrontWithFocus(); }, kDeadlineMs))
+            << "the application's control is not in front with the focus: " << DescribeFocus();
+    }
+    // One check of the text in the application, the writer working as told.
+    void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected) {
+        ResidentProgram program(server_.Port(), writer);
+        ASSERT_TRUE(program.Ready()) << "the resident program did not start";
+        ASSERT_TRUE(application.Ready()) << "the application did not start";
+        ASSERT_TRUE(application.SetText(text));
+        ASSERT_TRUE(application.BringToFront());
+        PressCheckKey();
+        ASSERT_TRUE(WaitForRecord(L"[scripted writer] text of ")) << "the text did not reach the editor";
+        ExpectTextBackAndEverythingElseAsBefore(application, expected);
+    }
+
+    ProductKey key_;
+    LogObserver observer_{0};
+    pltest::LanguageServerOnHttp server_;
+    Clipboard user_;
+};
+
+TEST_F(RoadTest, AWriterAcceptsASuggestionInNotepadAndTheCorrectedTextIsBack) {
+    Application notepad = Application::Notepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected));
+    EXPECT_EQ(1, CountRecords(L"[scripted writer] accepted 'receive' for 'recieve'"));
+    // The engine asks for the profiles first; the check's request carries the text.
+    std::u16string checked;
+    for (const pl::ServerRequest& request : server_.Requests()) {
+        if (!request.text.empty()) checked = request.text;
+    }
+    EXPECT_EQ(std::u16string(u"I recieve teh letters."), checked);
+}
+
+TEST_F(RoadTest, AWriterAcceptsASuggestionInAnEditControlAndTheCorrectedTextIsBack) {
+    Application target = Application::HookTarget(L"road-edit", L"edit");
+    ASSERT_NO_FATAL_FAILURE(Check(target, kText, L"accept", kCorrected));
+}
+
+TEST_F(RoadTest, AnInternetExplorerDocumentTakesTheResultThroughItsPasteCommand) {
+    // Nothing selected: the page's first paragraph is selected and taken, and the paste replaces it.
+    Application page = Application::HookTarget(L"road-ie", L"ie");
+    ASSERT_NO_FATAL_FAILURE(Check(page, L"<p>I recieve teh letters.</p>", L"accept", L"<p>I receive teh letters.</p>"));
+    EXPECT_TRUE(WaitForRecord(L"Just pasted text using the html dom (hr=0)", 0));
+}
+
+TEST_F(RoadTest, AWriterWhoClosesWithoutSavingLeavesTheTextUntouched) {
+    Application notepad = Application::Notepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"reject", kText));
+    EXPECT_TRUE(WaitForRecord(L"[scripted writer] closes without saving", 0));
+}
+
+TEST_F(RoadTest, ATextOverTheLimitIsRefusedWithTheManagersBox) {
+    Application notepad = Application::Notepad();
+    ResidentProgram program(server_.Port(), L"accept");
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(notepad.Ready());
+    std::wstring text;
+    while (text.size() < 3001) text += L"Every sentence is checked. ";
+    text.resize(3001);
+    ASSERT_TRUE(notepad.SetText(text));
+    ASSERT_TRUE(notepad.BringToFront());
+    PressCheckKey();
+    const HWND box = pltest::FindDialogByCaption(L"Penlark", kDeadlineMs);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(L"Text size exceeds the limit of 3000 characters. Please reduce your selection and try again",
+              pltest::ReadDialogText(box));
+    ASSERT_TRUE(pltest::PressDialogButton(box, IDOK));
+    ASSERT_TRUE(pltest::WaitForWindowToClose(box, kDeadlineMs));
+    EXPECT_EQ(0, CountRecords(L"[scripted writer] text of "));
+    ExpectTextBackAndEverythingElseAsBefore(notepad, text);
+}
+
+TEST_F(RoadTest, AnApplicationThatSwallowsTheCopyEndsTheRequestCleanly) {
+    Application target = Application::HookTarget(L"road-swallow", L"swallow-copy");
+    ResidentProgram program(server_.Port(), L"accept");
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(target.Ready());
+    ASSERT_TRUE(target.SetText(kText));
+    ASSERT_TRUE(target.BringToFront());
+    PressCheckKey();
+    ASSERT_TRUE(WaitForRecord(L"OnNotifyCantReadTargetText"));
+    EXPECT_EQ(0, CountRecords(L"[scripted writer] text of "));
+    ExpectTextBackAndEverythingElseAsBefore(target, kText);
+    // The request is over: the next press is a new request, not the busy box.
+    PressCheckKey();
+    ASSERT_TRUE(pltest::PumpUntil([&] { return CountRecords(L"OnNotifyCantReadTargetText") == 2; }, kDeadlineMs));
+    EXPECT_EQ(0, CountRecords(L"PL hotkey clicked while PL editor is still open"));
+}
+
+}  // namespace
+}  // namespace roadtest
