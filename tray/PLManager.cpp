@@ -562,7 +562,7 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = 1;
         return true;
     case manager::WM_PL_CARET_POSITION:
-        // The notifier's check of the text at the caret comes with the notifier.
+        // The sentence at the caret needs a caret operation the word-capture component does not have yet.
         result = 1;
         return true;
     case manager::WM_PL_SHOW_FB_HOWTO:
