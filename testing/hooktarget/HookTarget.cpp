@@ -67,8 +67,25 @@ void CopySelectedHtmlText(HWND window) {
     CloseClipboard();
 }
 
+void Record(const wchar_t* what) { pl::LogMessage(pl::LogDebug, pl::LogUnknown, L"[hook target %s] %s", g_title.c_str(), what); }
+
+// The test's mark that everything it typed before has been handled. It is seen where the key is
+// handled, in the window procedures: a message loop of the hook inside this thread may dispatch it
+// before the program's own loop would see it.
+void NoteSettleMark(UINT message, WPARAM key) {
+    if (message == WM_KEYUP && key == VK_F24) Record(L"settled");
+}
+
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteSettleMark(message, wParam);
+    return CallWindowProcW(g_editProc, window, message, wParam, lParam);
+}
+
 // The browser's document window.
 LRESULT CALLBACK HtmlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteSettleMark(message, wParam);
     if (message == g_getObjectMessage && g_getObjectMessage) {
         return LresultFromObject(IID_IHTMLDocument2, wParam, g_documentObject.Get());
     }
@@ -109,14 +126,13 @@ LRESULT CALLBACK HtmlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Record(const wchar_t* what) { pl::LogMessage(pl::LogDebug, pl::LogUnknown, L"[hook target %s] %s", g_title.c_str(), what); }
-
 LRESULT CALLBACK SwallowCopyProc(int code, WPARAM key, LPARAM data) {
     if (code == HC_ACTION && key == 'C' && GetKeyState(VK_CONTROL) < 0) return 1;
     return CallNextHookEx(g_swallow, code, key, data);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NoteSettleMark(message, wParam);
     switch (message) {
     case WM_ACTIVATE:
         // The edit control has the keyboard focus whenever the window is active.
@@ -177,6 +193,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 10,
                                  10, 460, 220, g_window, nullptr, instance, nullptr);
         SendMessageW(g_edit, EM_SETLIMITTEXT, 0, 0);  // as large as the control takes
+        g_editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
     }
     if (g_mode == L"swallow-copy") g_swallow = SetWindowsHookExW(WH_KEYBOARD, &SwallowCopyProc, nullptr, GetCurrentThreadId());
     SetForegroundWindow(g_window);
@@ -188,8 +206,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if ((message.message == WM_KEYDOWN || message.message == WM_KEYUP) && message.wParam == PL_TRIGGER_KEY) {
             Record(message.message == WM_KEYDOWN ? L"trigger down" : L"trigger up");
         }
-        // The test's mark that everything it typed before has been handled.
-        if (message.message == WM_KEYUP && message.wParam == VK_F24) Record(L"settled");
         // Select all, as an application's accelerator does (the edit control of older systems has none).
         if (message.message == WM_KEYDOWN && message.wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && !IsHtmlMode()) {
             SendMessageW(g_edit, EM_SETSEL, 0, -1);
