@@ -7,8 +7,8 @@
 
 namespace pl {
 
-// Appends the name as a line, making the file when it is missing. False when there is no data folder
-// or the file cannot be written.
+// Appends the name as a line (AppendAppListName), making the file when it is missing. False when there
+// is no data folder, the name is not one the list's readers can match, or the file cannot be written.
 bool AppendFloatButtonBlackApp(const std::u16string& executable);
 
 }  // namespace pl

@@ -34,8 +34,11 @@ public:
     // The manager's shutdown: the how-to released, the tool window shut down and released.
     void Shutdown();
 
-private:
+    // A window object into window when it holds none (the creator above, so tests' doubles serve the
+    // notifier's popup too); failures are logged.
     static HRESULT Create(ComPtr<IGenericHtmlWindow>& window);
+
+private:
     static std::wstring HtmlFolder();
 
     ComPtr<IGenericHtmlWindow> howTo_;

@@ -271,7 +271,7 @@ bool PLManager::Shutdown() {
         engine_.Reset();
     }
     htmlWindows_.Shutdown();
-    // The notifier popup closes here once it is part of the program.
+    notifier_.Close();
     serverProxy_.Shutdown();
     if (editorClient_) editorClient_->Shutdown();
     return AskSystemWindowsToClose();
@@ -465,11 +465,7 @@ LRESULT PLManager::OnEmailCheckRequest(const EmailCheckRequest& request) {
 }
 
 bool PLManager::SendNotifierSentence(HWND target, const std::wstring& sentence) {
-    requests_.SetRememberedTarget(target);
-    // The notifier's check of the sentence and its request to the server come with the notifier.
-    LogMessage(LogWarning, LogTrayNotifier, L"The notifier is not part of this build: a sentence of %d characters is dropped",
-               static_cast<int>(sentence.size()));
-    return false;
+    return notifier_.SendSentence(target, sentence);
 }
 
 void PLManager::OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2) {
@@ -543,12 +539,6 @@ void PLManager::OnTrayEditorClosed(int code) {
     if (code == 1 && !result.empty()) OpenTextInNotepad(result);
 }
 
-LRESULT PLManager::OnNotifierClicked() {
-    // Without the notifier's window no link is held; the click starts a check only while the window the
-    // sentence came from is still there.
-    return LiveWindow(requests_.RememberedTarget()) ? 1 : 0;
-}
-
 bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_HOTKEY:
@@ -572,7 +562,7 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = 1;
         return true;
     case manager::WM_PL_CARET_POSITION:
-        // The notifier's check of the text at the caret comes with the notifier.
+        // The sentence at the caret needs a caret operation the word-capture component does not have yet.
         result = 1;
         return true;
     case manager::WM_PL_SHOW_FB_HOWTO:
@@ -603,11 +593,14 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = 1;
         return true;
     case manager::WM_PL_NOTIFIER_CLICKED:
-        result = OnNotifierClicked();
+        result = notifier_.OnClicked();
         return true;
     case manager::WM_PL_NOTIFIER_MOUSE_OVER:
+        notifier_.OnMouseOver();
+        result = 1;
+        return true;
     case manager::WM_PL_NOTIFIER_MOUSE_OUT:
-        // The popup's fading comes with the notifier.
+        notifier_.OnMouseOut();
         result = 1;
         return true;
     case manager::WM_PL_FB_TARGET_WND:

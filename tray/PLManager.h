@@ -16,6 +16,7 @@
 #include "common/framework/ComPtr.h"
 #include "common/framework/Window.h"
 #include "common/proxy/PLEngineServerProxy.h"
+#include "tray/AutoCheckNotifier.h"
 #include "tray/ComponentObjects.h"
 #include "tray/DictModeHtmlWindow.h"
 #include "tray/EmailCheckRequests.h"
@@ -31,7 +32,7 @@ namespace pl {
 
 class CopyDataPacket;
 
-class PLManager : public WindowBase, private HotkeyRequests::Host {
+class PLManager : public WindowBase, private HotkeyRequests::Host, private AutoCheckNotifier::Host {
 public:
     static constexpr int kInitDone = 0;
     static constexpr int kInitNoEngine = 2;
@@ -88,6 +89,7 @@ public:
     void OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2);
     // The capture of the dictionary's word (tests record its failure box instead of showing it).
     WordCapture& DictionaryCapture() { return wordCapture_; }
+    AutoCheckNotifier& Notifier() { return notifier_; }
 
     static bool IsOutlook64Bit();
     static bool RegisterOutlookSecurityManager();
@@ -101,6 +103,13 @@ private:
     // HotkeyRequests::Host
     HWND ManagerWindow() const override { return Handle(); }
     void BringEditorToFront() override { serverProxy_.BringEditorToFront(); }
+    // AutoCheckNotifier::Host
+    HWND NotifyWindow() const override { return Handle(); }
+    HttpRequestsHandler* SentenceTransport() override { return httpRequests_.get(); }
+    HWND FloatingButton() const override { return floatingButtonWindow_; }
+    void ForgetFloatingButton() override { floatingButtonWindow_ = nullptr; }
+    void StartCheckAsHotkey() override { requests_.OnHotKey(); }
+    void RememberTarget(HWND target) override { requests_.SetRememberedTarget(target); }
 
     bool RegisterHotkey();
     void AdmitCrossProcessMessages();
@@ -119,7 +128,6 @@ private:
     void OnDictionaryShortcutMessage();
     void OnTranslateTextReady();
     void OnTrayEditorClosed(int code);
-    LRESULT OnNotifierClicked();
     void ForwardToTray(UINT message, WPARAM wParam, LPARAM lParam);
     void CallEngineWindow(const wchar_t* name, HRESULT (*open)(IEnrichment* engine, HWND manager));
 
@@ -156,6 +164,8 @@ private:
     bool textTooLongBoxUp_ = false;
     // The word at the dictionary shortcut's point; the companion's answer lands in capturedWord_.
     WordCapture wordCapture_{capture_, capturedWord_};
+    // The typed sentences' check and the hint's popup; closed in Shutdown.
+    AutoCheckNotifier notifier_{*this};
 };
 
 }  // namespace pl

@@ -139,6 +139,9 @@ bool Target::BringToFront() {
 }
 
 bool Target::Settle(LogObserver& observer) {
+    // The mark goes to the window in front: a request that ended early may have left another window
+    // there (the keys of the request itself were all typed into the target before).
+    BringToFront();
     keybd_event(VK_F24, 0, 0, 0);
     keybd_event(VK_F24, 0, KEYEVENTF_KEYUP, 0);
     const std::wstring record = Record(L"settled");

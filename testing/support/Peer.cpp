@@ -34,14 +34,34 @@ bool PeerProcess::Start(const std::wstring& program, const std::wstring& argumen
         flags |= CREATE_UNICODE_ENVIRONMENT;
         environment = block.data();
     }
-    if (!CreateProcessW(nullptr, commandLine.data(), options.attributes, nullptr, FALSE, flags, environment,
-                        options.folder.empty() ? nullptr : options.folder.c_str(), &startup, &info_)) {
+    // Under a heavy parallel load Wine now and then fails to create a process it creates at once when
+    // asked again (seen for 64-bit peers of 32-bit tests); a program that is missing or no program at all
+    // fails at the first attempt.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(nullptr, commandLine.data(), options.attributes, nullptr, FALSE, flags, environment,
+                           options.folder.empty() ? nullptr : options.folder.c_str(), &startup, &info_)) {
+            startError_ = 0;
+            return true;
+        }
         startError_ = GetLastError();
         info_ = PROCESS_INFORMATION();
+        if (attempt == kStartAttempts || IsPermanentStartError(startError_)) return false;
+        Sleep(200);
+    }
+}
+
+bool PeerProcess::IsPermanentStartError(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_PARAMETER:
+        return true;
+    default:
         return false;
     }
-    startError_ = 0;
-    return true;
 }
 
 void PeerProcess::Resume() {

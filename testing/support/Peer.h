@@ -62,6 +62,8 @@ public:
     const std::wstring& CommandLine() const { return commandLine_; }
 
 private:
+    static constexpr int kStartAttempts = 3;
+    static bool IsPermanentStartError(DWORD error);
     PROCESS_INFORMATION info_ = {};
     DWORD startError_ = 0;
     std::wstring commandLine_;

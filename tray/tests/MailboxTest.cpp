@@ -316,8 +316,10 @@ TEST_P(MailboxTest, ExecutablesKeptFromTheFloatingButtonGoIntoTheBlackListOnePer
     ASSERT_FALSE(path.empty());
     DeleteFileW(path.c_str());
     EXPECT_EQ(1, Packet(manager::PLCD_DISABLE_FB_APP, StringPayload(u"first.exe")));
-    // A name cannot bring lines of its own.
+    // A name cannot bring lines of its own (the packet's reader drops them), nor be one the readers could
+    // never match: that is not written.
     EXPECT_EQ(1, Packet(manager::PLCD_DISABLE_FB_APP, StringPayload(u"evil.exe\r\nnotepad.exe")));
+    EXPECT_EQ(1, Packet(manager::PLCD_DISABLE_FB_APP, StringPayload(u"\u4E2D.exe")));
     EXPECT_EQ(1, Packet(manager::PLCD_DISABLE_FB_APP, StringPayload(u"caf\u00E9.exe")));
     std::string content;
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -18,6 +18,7 @@
 #include "common/core/ManagerPackets.h"
 #include "common/framework/Window.h"
 #include "common/wire/ReceivedPacket.h"
+#include "common/wire/CopyDataSender.h"
 #include "common/wire/WireHandle.h"
 #include "testing/dialogwatcher/DialogWatcher.h"
 #include "testing/httpserver/HttpStandInServer.h"
@@ -775,6 +776,82 @@ TEST_F(ProgramTest, TheEmailCheckAsksOnlyTheConfiguredSummaryPageAndAnswersTheDi
     EXPECT_EQ(2, dialog.results[0].result);
     EXPECT_EQ(u"", dialog.results[0].answer);
 
+    EXPECT_EQ(1, program.CloseAndWait());
+    ExpectNothingLeft(program);
+}
+
+// The auto-check notifier end to end: a typed sentence reaches the manager as the hook sends it, the
+// stand-in server answers, the popup comes up at the bottom right, and its click starts a check of the
+// window the user typed in (here the test's own window, in front), as the hot key would.
+TEST_F(ProgramTest, ATypedSlipShowsTheNotifierWhoseClickStartsACheckOfTheWindowTypedIn) {
+    pltest::LanguageServerOnHttp server;
+    ASSERT_TRUE(server.Start());
+    ResidentProgram program(L"notifier");
+    ASSERT_TRUE(program.Folder().WriteSettings(L"http://127.0.0.1", server.Port()));
+    StoreRegistryString(HKEY_CURRENT_USER, kProductKey, L"PLAutoCheck", L"Yes");
+    ASSERT_TRUE(program.StartAndWaitUntilReady());
+    const HWND manager = program.ManagerWindow();
+    ASSERT_NE(nullptr, manager);
+
+    const HWND typedIn = CreateWindowExW(0, L"EDIT", L"typed in", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                         nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, typedIn);
+    SetForegroundWindow(typedIn);
+    SetFocus(typedIn);
+    const auto popup = [&program] { return ProcessWindow(program.ProcessId(), nullptr, L"Penlark Notifier"); };
+    // Pumped while waiting: the program gives the focus to this thread's window with its input attached.
+    const auto logged = [&](const std::wstring& prefix, size_t from) {
+        return pltest::PumpUntil([&] { return IndexOf(Of(program), prefix, static_cast<int>(from)) >= 0; }, 15000);
+    };
+
+    // A sentence without a slip: nothing to show.
+    pl::CopyDataReply reply =
+        pl::SendCopyDataString(manager, typedIn, manager::PLCD_NOTIFIER_SENTENCE, L"There is one here.", 5000);
+    ASSERT_TRUE(reply.delivered);
+    EXPECT_EQ(1, reply.result);
+    ASSERT_TRUE(logged(L"Notifier: Text is OK", 0));
+    EXPECT_EQ(nullptr, popup());
+
+    // The slip: the hint comes up in its popup, layered and topmost. (The HTML window keeps a window
+    // off-screen until its page is complete, which under Wine it never is: only its size is checked.)
+    reply = pl::SendCopyDataString(manager, typedIn, manager::PLCD_NOTIFIER_SENTENCE, L"I think their is one.", 5000);
+    ASSERT_TRUE(reply.delivered);
+    HWND shown = nullptr;
+    ASSERT_TRUE(pltest::PumpUntil([&] { return (shown = popup()) != nullptr; }, 15000));
+    RECT rect = {};
+    GetWindowRect(shown, &rect);
+    EXPECT_EQ(260, rect.right - rect.left);
+    EXPECT_EQ(153, rect.bottom - rect.top);
+    EXPECT_TRUE(GetWindowLongW(shown, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(pltest::PumpUntil([&] { return (GetWindowLongW(shown, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }, 5000));
+    // The sentence went once each, as typed.
+    size_t sentences = 0;
+    for (const pltest::SideRequest& request : server.SideRequests()) {
+        sentences += request.body == "sentence=I+think+their+is+one.";
+    }
+    EXPECT_EQ(1u, sentences);
+
+    // The mouse over the page holds the popup at full opacity; out of it, back to the shown alpha.
+    const auto alphaIs = [&shown](BYTE expected) {
+        return pltest::PumpUntil(
+            [&] {
+                BYTE alpha = 0;
+                DWORD flags = 0;
+                return GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags) && alpha == expected;
+            },
+            5000);
+    };
+    ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_MOUSE_OVER, 0, 0));
+    EXPECT_TRUE(alphaIs(255));
+    ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_MOUSE_OUT, 0, 0));
+    EXPECT_TRUE(alphaIs(215));
+
+    // The page's click (as its window reports it): the typed-in window is asked for its text.
+    const size_t before = Of(program).size();
+    ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_NOTIFIER_CLICKED, 0, 0));
+    ASSERT_TRUE(logged(L"PL received on foreground window", before));
+
+    DestroyWindow(typedIn);
     EXPECT_EQ(1, program.CloseAndWait());
     ExpectNothingLeft(program);
 }

@@ -179,6 +179,7 @@ StandInAnswer StandInLanguageServer::Answer(const std::string& body) {
 
 const char kInstallReportPath[] = "/freetrial/action.php";
 const char kCheckGrammarPath[] = "/client/PHPClient/checkgrammar.php";
+const char kNotifierHintAnswer[] = "state=1 msg=\"Did you mean 'there is'?\"";
 
 StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const std::string& target,
                                                const std::string& body) {
@@ -203,8 +204,14 @@ StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const
     StandInAnswer answer;
     if (!DecodeQuery(side.query, side.values)) answer.httpStatus = 400;
     sideRequests_.push_back(std::move(side));
-    // No "link=" in the notifier's and promotion's answer: no promotion window.
-    answer.body = answer.httpStatus != 200 ? "" : checkGrammar ? "state=0" : "OK";
+    // No "link=" in the notifier's and promotion's answer: no promotion window. A sentence with the
+    // slip "their is" gets the notifier's hint; any other has nothing to show.
+    const bool slip = checkGrammar && (body.find("their+is") != std::string::npos ||
+                                       body.find("their%20is") != std::string::npos);
+    answer.body = answer.httpStatus != 200 ? ""
+                  : slip                   ? kNotifierHintAnswer
+                  : checkGrammar           ? "state=0"
+                                           : "OK";
     return answer;
 }
 

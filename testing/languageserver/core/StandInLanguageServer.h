@@ -66,7 +66,8 @@ struct LanguageReply {
 
 // A request to one of the web server's pages: the add-word request, the accepted-corrections report,
 // the install report or the notifier's and the promotion's request (the resident program's periodic
-// requests, which this server answers with nothing to show).
+// requests, which this server answers with nothing to show, but for the notifier's hint to a sentence
+// with "their is").
 struct SideRequest {
     std::string method;
     std::string path;   // kAddWordPath, kCorrectionsReportPath, kInstallReportPath or kCheckGrammarPath
@@ -78,6 +79,8 @@ struct SideRequest {
 
 extern const char kInstallReportPath[];  // "/freetrial/action.php"
 extern const char kCheckGrammarPath[];   // "/client/PHPClient/checkgrammar.php"
+// The notifier's answer to a sentence with "their is": a hint without a link.
+extern const char kNotifierHintAnswer[];
 
 // The query's values, percent-decoded; false when an escape is broken (the values read so far stay).
 bool DecodeQuery(const std::string& query, std::map<std::string, std::u16string>& values);

@@ -14,6 +14,22 @@ bool IsValidNotifierSentence(const std::u16string& text) {
     return blanks >= 2 && text.find(u"www") == std::u16string::npos;
 }
 
+std::u16string CleanNotifierSentence(const std::u16string& text) {
+    std::u16string clean;
+    clean.reserve(text.size() < kNotifierSentenceMaxUnits ? text.size() : kNotifierSentenceMaxUnits);
+    for (char16_t c : text) {
+        if (clean.size() >= kNotifierSentenceMaxUnits) break;
+        if (c == u'\t' || c == u'\n' || c == u'\r') {
+            clean += u' ';
+        } else if (c >= 32 && (c < 127 || c > 159)) {
+            clean += c;
+        }
+    }
+    // A high surrogate left at the cut has lost its pair.
+    if (clean.size() == kNotifierSentenceMaxUnits && clean.back() >= 0xD800 && clean.back() <= 0xDBFF) clean.pop_back();
+    return clean;
+}
+
 namespace {
 
 // The quoted text after the first key that a double quote follows at once; false when there is none,

@@ -10,6 +10,15 @@ namespace pl {
 // At least two blanks, no "www", and only TAB, LF, CR and the codes 31 to 126.
 bool IsValidNotifierSentence(const std::u16string& text);
 
+// The longest sentence sent to the notifier server or written to the log, in UTF-16 units.
+constexpr size_t kNotifierSentenceMaxUnits = 500;
+
+// The sentence as it is sent and logged: every TAB, LF and CR made a blank (words stay apart), every
+// other control character (C0, DEL and C1) removed, and cut at kNotifierSentenceMaxUnits (never inside
+// a surrogate pair). The typing watch reads whatever another application holds, so nothing of it may
+// break the request's form or the log's lines.
+std::u16string CleanNotifierSentence(const std::u16string& text);
+
 // True when the answer carries a hint: the text between the double quotes after the first "msg=" that a
 // double quote follows at once (an empty or unclosed one is none). link is cleared, then set from the
 // first "link=" followed by a quoted, non-empty text. message is written only when the result is true.

@@ -146,6 +146,12 @@ TEST(StandInLanguageServer, TheResidentProgramsPeriodicRequestsAreAnsweredWithNo
     EXPECT_EQ(u"", server.SideRequests()[0].values.at("StubUniqueId"));
     EXPECT_EQ("/client/PHPClient/checkgrammar.php", server.SideRequests()[1].path);
     EXPECT_EQ("sentence=promotion", server.SideRequests()[1].body);
+
+    // The notifier's sentence with the slip gets a hint; without it, nothing.
+    const char path[] = "/client/PHPClient/checkgrammar.php?id=U-1&dist=0";
+    EXPECT_EQ("state=0", server.AnswerHttp("POST", path, "sentence=there+is+one").body);
+    EXPECT_EQ(pltest::kNotifierHintAnswer, server.AnswerHttp("POST", path, "sentence=I+think+their+is+one").body);
+    EXPECT_EQ(pltest::kNotifierHintAnswer, server.AnswerHttp("POST", path, "sentence=their%20is").body);
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ TEST(NotifierText, SentenceValidity) {
     for (const Case& c : cases) EXPECT_EQ(IsValidNotifierSentence(c.text), c.valid) << std::u16string(c.text).size();
 }
 
+TEST(NotifierText, SentenceIsCleanedAndBoundedBeforeItIsSentOrLogged) {
+    // Line breaks and tabs keep the words apart; the unit separator, DEL and C1 codes are dropped.
+    EXPECT_EQ(CleanNotifierSentence(u"one\ttwo\r\nthree\x1F four\x7F\u0085 five"), u"one two  three four five");
+    EXPECT_EQ(CleanNotifierSentence(u"Caf\u00E9 stays"), u"Caf\u00E9 stays");
+    EXPECT_EQ(CleanNotifierSentence(std::u16string(5000, u'a')).size(), kNotifierSentenceMaxUnits);
+    // Control characters do not count against the bound.
+    const std::u16string padded = std::u16string(100, u'\x01') + std::u16string(kNotifierSentenceMaxUnits, u'b');
+    EXPECT_EQ(CleanNotifierSentence(padded), std::u16string(kNotifierSentenceMaxUnits, u'b'));
+    // A surrogate pair across the cut is dropped whole.
+    std::u16string pairAtTheEdge(kNotifierSentenceMaxUnits - 1, u'a');
+    pairAtTheEdge += u"\U0001F600";
+    EXPECT_EQ(CleanNotifierSentence(pairAtTheEdge), std::u16string(kNotifierSentenceMaxUnits - 1, u'a'));
+}
+
 TEST(NotifierText, ResponseParsing) {
     struct Case {
         const char16_t* answer;
