@@ -129,6 +129,8 @@ TEST_F(DictionaryRoadTest, TheWordUnderTheClickAndTheSelectionOpenTheDictionary)
     EXPECT_TRUE(InOrder(All(), {L"Dictionary shortcut was pressed with word under mouse 'heron'",
                                 L"[target dictionary road] dictionary answer 2",
                                 L"The dictionary opens for the word 'heron'"}));
+    // Through the editor server, the engine is asked to show the word and its text in the editor's dictionary.
+    EXPECT_TRUE(WaitFor(L"OnCopyData: Calling  Enrichment->OpenDictionaryWindow with word 'heron' and translation length 4"));
     // The click itself never reached the application: its selection is as it was.
     DWORD start = 0, end = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
