@@ -1,5 +1,6 @@
 #include "testing/officedoubles/DoubleProgram.h"
 
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <cwchar>
@@ -99,6 +100,13 @@ int RunMessageLoop() {
         DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+int RunWithOle(int (*run)()) {
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    const int code = run();
+    OleUninitialize();
+    return code;
 }
 
 }  // namespace pl::officedouble

@@ -1,7 +1,7 @@
 #pragma once
 // What the two double programs share around their object models: their command line, the control
 // requests on a Word document (in winword.exe the active document, in outlook.exe the active compose
-// window's editor), and the message loop.
+// window's editor), the message loop and the program's run between OLE's start and end.
 //
 // Document requests (fields after the verb; positions are the document's character positions):
 //   text                         -> ok, the document's text (its paragraph marks as "\r")
@@ -35,5 +35,8 @@ bool HandleDocumentRequest(WordDocumentObject* document, const std::vector<std::
 std::vector<std::wstring> ErrorReply(const std::wstring& why);
 
 int RunMessageLoop();
+
+// Runs the program with OLE started on its thread (1 when OLE does not start), and ends OLE after it.
+int RunWithOle(int (*run)());
 
 }  // namespace pl::officedouble

@@ -104,9 +104,4 @@ int Run() {
 
 }  // namespace pl::officedouble
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    if (FAILED(OleInitialize(nullptr))) return 1;
-    const int code = pl::officedouble::Run();
-    OleUninitialize();
-    return code;
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return pl::officedouble::RunWithOle(pl::officedouble::Run); }

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/EngineHost.h"
 #include "engine/toolwindows/GenericHtmlWindow.h"
 #include "testing/fakebrowser/FakeBrowser.h"
+#include "testing/support/Pump.h"
 
 namespace pltest {
 
@@ -122,9 +122,6 @@ public:
     MessageSink engine;
     FakeBrowserInstaller browsers_;
 };
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-void PumpPending();
 
 // The window lies off the screen as a window that waits for its page does.
 bool IsOffScreen(HWND window);

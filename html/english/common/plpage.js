@@ -155,6 +155,50 @@ var PlPage = (function () {
         });
     }
 
+    /* The dictionary pages' answer panel: the one of its states named is shown (the others hidden), and
+     * the browser button only beside a translation. */
+    var LOOKUP_STATES = ["plEmpty", "plOffline", "plUnavailable", "plChecking", "plTranslation"];
+
+    function showLookUpState(name) {
+        for (var i = 0; i < LOOKUP_STATES.length; i++) {
+            byId(LOOKUP_STATES[i]).style.display = LOOKUP_STATES[i] === name ? "block" : "none";
+        }
+        show(byId("plOpenBrowser"), name === "plTranslation");
+    }
+
+    /* The dictionary pages' controls: Enter in the search line, Look up and Retry look up the line's word,
+     * the browser button opens the address the page shows (lastAddress() gives it) when it is a web
+     * address, Close closes the window. */
+    function wireLookUpControls(lookUp, lastAddress) {
+        var input = byId("plWord");
+        listen(byId("plLookUp"), "click", function (e) {
+            lookUp(input.value);
+            return cancel(e);
+        });
+        listen(input, "keydown", function (e) {
+            if (e && e.keyCode === 13) {
+                lookUp(input.value);
+                return cancel(e);
+            }
+            return true;
+        });
+        listen(byId("plRetry"), "click", function (e) {
+            lookUp(input.value);
+            return cancel(e);
+        });
+        listen(byId("plOpenBrowser"), "click", function (e) {
+            var address = lastAddress();
+            if (isWebAddress(address)) {
+                call("OpenDefaultBrowser", function (x) { return x.OpenDefaultBrowser(address); });
+            }
+            return cancel(e);
+        });
+        listen(byId("plClose"), "click", function (e) {
+            close();
+            return cancel(e);
+        });
+    }
+
     function close() {
         call("Close", function (x) { return x.Close(); });
     }
@@ -196,6 +240,8 @@ var PlPage = (function () {
         checkKeyName: checkKeyName,
         dictionaryShortcutName: dictionaryShortcutName,
         wireWindow: wireWindow,
+        showLookUpState: showLookUpState,
+        wireLookUpControls: wireLookUpControls,
         close: close,
         onLoaded: onLoaded,
         onConnection: onConnection,

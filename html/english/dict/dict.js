@@ -21,13 +21,7 @@ var PlDictionary = (function () {
             "&lang=" + encodeURIComponent(String(language));
     }
 
-    function state(name) {
-        var names = ["plEmpty", "plOffline", "plUnavailable", "plChecking", "plTranslation"];
-        for (var i = 0; i < names.length; i++) {
-            page.byId(names[i]).style.display = names[i] === name ? "block" : "none";
-        }
-        page.show(page.byId("plOpenBrowser"), name === "plTranslation");
-    }
+    var state = page.showLookUpState;
 
     function showWord(word) {
         page.setText(page.byId("plHeadwordText"), word);
@@ -70,36 +64,11 @@ var PlDictionary = (function () {
         page.wireWindow();
         page.setText(page.byId("plShortcut"), page.dictionaryShortcutName());
         page.setText(page.byId("plVersion"), "Penlark " + page.call("GetVersion", function (x) { return x.GetVersion(); }, ""));
-        var input = page.byId("plWord");
-        page.listen(page.byId("plLookUp"), "click", function (e) {
-            lookUp(input.value);
-            return page.cancel(e);
-        });
-        page.listen(input, "keydown", function (e) {
-            if (e && e.keyCode === 13) {
-                lookUp(input.value);
-                return page.cancel(e);
-            }
-            return true;
-        });
-        page.listen(page.byId("plRetry"), "click", function (e) {
-            lookUp(input.value);
-            return page.cancel(e);
-        });
-        page.listen(page.byId("plOpenBrowser"), "click", function (e) {
-            if (page.isWebAddress(lastAddress)) {
-                page.call("OpenDefaultBrowser", function (x) { return x.OpenDefaultBrowser(lastAddress); });
-            }
-            return page.cancel(e);
-        });
-        page.listen(page.byId("plClose"), "click", function (e) {
-            page.close();
-            return page.cancel(e);
-        });
+        page.wireLookUpControls(lookUp, function () { return lastAddress; });
         page.onConnection(onConnection);
         lookUp(page.call("GetTranslatePhrase", function (x) { return x.GetTranslatePhrase(); }, ""));
         try {
-            input.focus();
+            page.byId("plWord").focus();
         } catch (ignored) {
             /* not focusable yet */
         }

@@ -15,13 +15,7 @@ var PlDictClient = (function () {
     var pending = null;
     var lastAddress = "";
 
-    function state(name) {
-        var names = ["plEmpty", "plOffline", "plUnavailable", "plChecking", "plTranslation"];
-        for (var i = 0; i < names.length; i++) {
-            page.byId(names[i]).style.display = names[i] === name ? "block" : "none";
-        }
-        page.show(page.byId("plOpenBrowser"), name === "plTranslation");
-    }
+    var state = page.showLookUpState;
 
     function dictionaryUrl() {
         return page.strip(page.call("GetDictionaryURL", function (x) { return x.GetDictionaryURL(); }, ""));
@@ -83,32 +77,7 @@ var PlDictClient = (function () {
     function start() {
         page.wireWindow();
         page.setText(page.byId("plVersion"), "Penlark " + page.call("version", function (x) { return x.version(); }, ""));
-        var input = page.byId("plWord");
-        page.listen(page.byId("plLookUp"), "click", function (e) {
-            lookUp(input.value);
-            return page.cancel(e);
-        });
-        page.listen(input, "keydown", function (e) {
-            if (e && e.keyCode === 13) {
-                lookUp(input.value);
-                return page.cancel(e);
-            }
-            return true;
-        });
-        page.listen(page.byId("plRetry"), "click", function (e) {
-            lookUp(input.value);
-            return page.cancel(e);
-        });
-        page.listen(page.byId("plOpenBrowser"), "click", function (e) {
-            if (page.isWebAddress(lastAddress)) {
-                page.call("OpenDefaultBrowser", function (x) { return x.OpenDefaultBrowser(lastAddress); });
-            }
-            return page.cancel(e);
-        });
-        page.listen(page.byId("plClose"), "click", function (e) {
-            page.close();
-            return page.cancel(e);
-        });
+        page.wireLookUpControls(lookUp, function () { return lastAddress; });
         page.onConnection(onConnection);
         reset();
     }

@@ -15,19 +15,12 @@
 #include "common/hooks/tests/UiThread.h"
 #include "hook/HookProcess.h"
 #include "hook/KeyboardHook.h"
+#include "testing/bench/BenchFigures.h"
 
 namespace {
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using pltest::Median;
+using pltest::Seconds;
 
 // Nanoseconds per direct call, the median of several runs on the window's thread. With HC_NOREMOVE
 // the procedure looks at nothing and only hands the key on (CallNextHookEx): the floor of every call.

@@ -13,8 +13,12 @@
 #include "common/hooks/KeyboardDispatch.h"
 #include "common/hooks/ThreadHookRegistry.h"
 #include "common/hooks/tests/UiThread.h"
+#include "testing/bench/BenchFigures.h"
 
 namespace {
+
+using pltest::Median;
+using pltest::Seconds;
 
 using pl::RunKeyboardHandlersOfCurrentThread;
 using pl::ThreadHookRegistry;
@@ -22,17 +26,6 @@ using pl::ThreadHookRegistry;
 bool CountingHandler(void* userData, UINT, bool) {
     ++*static_cast<long*>(userData);
     return false;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Nanoseconds per direct dispatch, the median of several runs.

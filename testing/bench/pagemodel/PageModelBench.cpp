@@ -22,8 +22,11 @@
 #include "engine/pagemodel/PageModelReport.h"
 #include "engine/pagemodel/testdom/MemoryDom.h"
 #include "engine/pagemodel/testdom/PageStandIn.h"
+#include "testing/bench/BenchFigures.h"
 
 namespace {
+
+using pltest::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -110,12 +113,6 @@ Round RunCheck(const pl::SampleCheck& check) {
     });
     round.reports = reporter.reports;
     return round;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void Report(size_t characters, int rounds) {

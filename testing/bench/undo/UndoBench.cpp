@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "engine/undo/testpage/StandInEditor.h"
+#include "testing/bench/BenchFigures.h"
 
 namespace {
+
+using pltest::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -73,12 +76,6 @@ struct Measure {
     std::vector<double> engineMs, pageMs;
     pl::MemoryDomCallCounts dom;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 template <class Work>
 void Time(Measure& measure, TimedEditor& editor, Work work) {
