@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/core/ControlUnits.h"
+
 namespace pl {
 
 const char16_t kNotifierWhiteAppsFile[] = u"NotifierWhiteApps.txt";
@@ -56,7 +58,7 @@ std::string AppListLineFor(const std::u16string& exeName) {
     std::string line;
     bool blank = true;
     for (char16_t c : exeName) {
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c > 0xFF) return std::string();
+        if (IsControlUnit(c) || c > 0xFF) return std::string();
         blank = blank && IsListSpace(c);
         line += static_cast<char>(c);
     }

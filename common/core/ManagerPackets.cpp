@@ -1,5 +1,6 @@
 #include "common/core/ManagerPackets.h"
 
+#include "common/core/ControlUnits.h"
 #include "common/core/ProxyPackets.h"
 
 namespace pl {
@@ -7,8 +8,6 @@ namespace pl {
 namespace {
 
 const size_t kDictionaryPointSize = 20;
-
-bool IsControlUnit(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
 int32_t Signed(uint32_t value) { return static_cast<int32_t>(value); }
 

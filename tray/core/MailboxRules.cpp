@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/core/ControlUnits.h"
 #include "common/html/core/HtmlFolderPath.h"
 #include "common/http/core/HttpUrl.h"
 
@@ -18,9 +19,8 @@ const size_t kLongestRequestName = 64;
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-bool HasControl(const std::u16string& text) { return std::any_of(text.begin(), text.end(), IsControl); }
+bool HasControl(const std::u16string& text) { return std::any_of(text.begin(), text.end(), IsControlUnit); }
 
 // The folder of a page below "gui": the text between the first and the last '/' (or, without any '/',
 // '\'); "gui" when there is neither.
@@ -139,7 +139,7 @@ std::u16string EmailCheckRequestName(const std::u16string& requested) {
     std::u16string name;
     for (char16_t unit : requested) {
         if (name.size() == kLongestRequestName) break;
-        if (!IsControl(unit)) name += unit;
+        if (!IsControlUnit(unit)) name += unit;
     }
     return name.empty() ? u"Unknown" : name;
 }

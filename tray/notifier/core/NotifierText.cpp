@@ -1,5 +1,6 @@
 #include "tray/notifier/core/NotifierText.h"
 
+#include "common/core/ControlUnits.h"
 #include "common/html/core/HtmlText.h"
 
 namespace pl {
@@ -79,7 +80,7 @@ bool IsOpenableNotifierLink(const std::u16string& link) {
     }
     if (link.size() <= rest) return false;
     for (char16_t c : link) {
-        if (c <= u' ' || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return false;
+        if (c == u' ' || IsControlUnit(c)) return false;
     }
     return true;
 }
@@ -93,7 +94,7 @@ std::u16string NotifierHintMarkup(const std::u16string& message) {
     text.reserve(length);
     for (size_t i = 0; i < length; ++i) {
         const char16_t c = message[i];
-        if (c == u'\n' || !(c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))) text += c;
+        if (c == u'\n' || !IsControlUnit(c)) text += c;
     }
     std::u16string encoded = HtmlEncode(text);
     std::u16string markup;
