@@ -425,11 +425,11 @@ DWORD WINAPI DriveDialog(void* context) {
     script->found = true;
     script->dialog = dialog;
     // A repeated shutdown command while the dialog is up opens no second one.
+    // Sent rather than posted, so it has been handled when the send returns; a second dialog would hold
+    // the send until its time-out and be counted below.
     const HWND tray = FindWindowW(peer::kTrayClass, peer::kTrayTitle);
-    PostMessageW(tray, WM_COMMAND, tray::kCommandShutdown, 0);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-    Sleep(200);
+    SendMessageTimeoutW(tray, WM_COMMAND, tray::kCommandShutdown, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     EnumWindows(&CountCloseDialogs, reinterpret_cast<LPARAM>(&script->dialogs));
     // Tick and press without simulated mouse clicks: a click goes through the button's mouse capture,
     // which the parallel tests' input can take away, and the press is then silently lost.
