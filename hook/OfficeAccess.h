@@ -1,0 +1,39 @@
+#pragma once
+// Word and Outlook as the hook library reaches them from inside their own processes: the test for
+// Word's editor window, the running Office applications, Word's application object (directly, or
+// through the compose window of Outlook), and the three switches that govern the use of Outlook's
+// object model. The capture through Word, the typing watch and the check on send share them.
+//
+// Office is called late-bound (common/framework/Automation.h): the interfaces are queried where the
+// object models promise them, and everything is then called by name.
+
+#include <windows.h>
+
+#include "common/framework/Automation.h"
+
+namespace pl {
+
+extern const IID IID_WordApplication;     // {00020970-0000-0000-C000-000000000046}
+extern const IID IID_WordDocument;        // {0002096B-0000-0000-C000-000000000046}
+extern const IID IID_OutlookApplication;  // {00063001-0000-0000-C000-000000000046}
+
+// The focus window that the key handler recorded has the class "_WwG" exactly: Word's editing window,
+// in Word or in Outlook's compose window.
+bool IsWordEditorWindow();
+bool IsWordEditorClass(HWND window);
+
+// DWORD switches under the current user's product key, read at each use; non-zero (or missing, or of
+// another type) is on.
+bool OutlookCheckOnSendEnabled();  // "OutlookCheckOnSend"
+bool UseOutlookApis();             // "UseOutlookAPIs"
+bool UseOutlookSecurityManager();  // "UseOLSecurityManager"
+
+// The running object of progId ("Outlook.Application", "Word.Application"), or an empty holder. A
+// failure is logged (HOOK).
+Automation GetRunningOfficeApplication(const wchar_t* progId);
+
+// Word's application object, or an empty holder. outlookMode: through the running Outlook's active
+// inspector and its WordEditor; otherwise the running "Word.Application".
+Automation GetWordApplication(bool outlookMode);
+
+}  // namespace pl
