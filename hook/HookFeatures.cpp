@@ -11,6 +11,7 @@ bool IsOutlookComposeWindow() { return false; }
 void StartOutlookCheckOnSend(bool) {}
 
 bool CaptureThroughWord(bool) { return false; }
+bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
 
 void ShowFloatingButtonForFocus() {}
 void CloseFocusFloatingButton() {}

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "common/framework/Automation.h"
+
 namespace pl {
 
 // The notifier's sentence-ending key: true when the key was one (the key then goes no further).
@@ -23,6 +25,11 @@ void StartOutlookCheckOnSend(bool on);
 // The Word document of the focus window went to the editor (true, whatever the editor did), or Word
 // could not be reached (false: the other capture paths follow).
 bool CaptureThroughWord(bool outlookMode);
+// The Word document whose editor window is target goes to the editor through word (Word's application
+// object): the way of the check key in Word, and of "Show Corrections" when a mail is sent. notCompose
+// false takes the mail text of a compose window when nothing is selected. False when the editor did not
+// open.
+bool CheckWordDocument(HWND target, const Automation& word, bool notCompose);
 
 // The floating button of the focus window: shown for a floating-button request, closed before every
 // capture that may open the editor.
