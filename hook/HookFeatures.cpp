@@ -10,9 +10,6 @@ bool FloatingButtonAllowedForTrigger() { return false; }
 bool IsOutlookComposeWindow() { return false; }
 void StartOutlookCheckOnSend(bool) {}
 
-bool CaptureThroughWord(bool) { return false; }
-bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
-
 void ShowFloatingButtonForFocus() {}
 void CloseFocusFloatingButton() {}
 
