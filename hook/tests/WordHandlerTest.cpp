@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,12 +17,14 @@
 
 #include "common/framework/ComHolders.h"
 #include "common/proxy/PLEngineServerProxy.h"
+#include "common/services/WindowUtils.h"
 #include "common/wire/WireProtocol.h"
 #include "hook/HookFocusWndObject.h"
 #include "hook/OfficeAccess.h"
 #include "hook/tests/HookTestSupport.h"
 #include "hook/word/DocHandler.h"
 #include "testing/dialogwatcher/DialogWatcher.h"
+#include "testing/logobserver/LogObserver.h"
 #include "testing/officedoubles/OfficeDoubleClient.h"
 #include "testing/proxypeer/FakeEnrichment.h"
 
@@ -84,7 +87,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         ASSERT_TRUE(word_.Start(L"winword.exe"));
-        application_ = pl::GetWordApplication(false);
+        // Across processes the double answers IDispatch only, not Word's own interface id, which the
+        // hook library inside Word queries.
+        application_ = pl::GetRunningOfficeApplication(L"Word.Application");
         ASSERT_TRUE(application_) << "Word's application object across processes";
         const HWND main = FindWindowW(L"OpusApp", nullptr);
         editorWindow_ = FindWindowExW(main, nullptr, L"_WwG", nullptr);
@@ -203,9 +208,9 @@ TEST_F(WordHandlerTest, ThePartGoesToTheEditorWithItsWordsPositions) {
         EXPECT_EQ(c.text, engine_->checks[0].text);
         EXPECT_EQ(GetAncestor(editorWindow_, GA_ROOT), engine_->checks[0].parent);
         EXPECT_EQ(c.words, EnumeratedWords(0));
-        // The part going to the editor is what Word shows selected.
+        // The part going to the editor is what Word shows selected (without the blanks after its last word).
         const std::pair<long, long> selection = Selection();
-        EXPECT_EQ(static_cast<long>(c.text.size()), selection.second - selection.first);
+        EXPECT_EQ(static_cast<long>(c.text.find_last_not_of(L' ') + 1), selection.second - selection.first);
         handler_->HandlePLWindowClosed(pl::DocHandler::kRejected);
         handler_.reset();
     }
@@ -254,7 +259,7 @@ TEST_F(WordHandlerTest, RejectingSelectsAgainWhatTheUserHadSelected) {
     Select(7, 10);
     Open();
     EXPECT_EQ(L"brave ", engine_->checks[0].text);
-    EXPECT_EQ(std::make_pair(6L, 12L), Selection());
+    EXPECT_EQ(std::make_pair(6L, 11L), Selection());
     EXPECT_TRUE(handler_->HandlePLWindowClosed(pl::DocHandler::kRejected));
     EXPECT_EQ(std::make_pair(7L, 10L), Selection());
     EXPECT_EQ(L"Hello brave new world.\r", Text());
@@ -336,6 +341,159 @@ TEST_F(WordHandlerTest, WordRefusingAChangeShowsTheDetailedBoxAndKeepsWhatWasWri
         << Narrow(boxText);
     ASSERT_TRUE(word_.Ok({L"fail", L""}));
     EXPECT_EQ(L"Hello brave new world.\r", Text());
+}
+
+// Office that runs but has not announced its object yet (as Office does until it first loses the
+// foreground) is waited for on a timer of the thread: the thread stays free meanwhile, the object found
+// on a later try arrives, and one that never comes ends the wait with nothing after the last try.
+const wchar_t kStartingProgId[] = L"PLTest.StartingOffice";
+const wchar_t kStartingClsid[] = L"{5C0A7E2E-3D51-4F0B-9E65-2B8F0C6D7A11}";
+
+class StartingOfficeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kStartingProgId) + L"\\CLSID").c_str(),
+                                                 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kStartingClsid),
+                       static_cast<DWORD>(sizeof kStartingClsid));
+        RegCloseKey(key);
+        CLSIDFromString(const_cast<LPOLESTR>(kStartingClsid), &clsid_);
+    }
+    void TearDown() override {
+        if (cookie_) RevokeActiveObject(cookie_, nullptr);
+        if (object_) object_->Release();
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, (std::wstring(kStartingProgId) + L"\\CLSID").c_str());
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, kStartingProgId);
+        OleUninitialize();
+    }
+    // Announces an object (any automation object will do) from a timer of this thread.
+    static void CALLBACK Announce(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        StartingOfficeTest* self = s_current;
+        self->object_ = pltest::FakeEnrichment::Create();
+        RegisterActiveObject(self->object_, self->clsid_, ACTIVEOBJECT_STRONG, &self->cookie_);
+    }
+
+    static StartingOfficeTest* s_current;
+    CLSID clsid_ = {};
+    pltest::FakeEnrichment* object_ = nullptr;
+    DWORD cookie_ = 0;
+};
+StartingOfficeTest* StartingOfficeTest::s_current = nullptr;
+
+TEST_F(StartingOfficeTest, AnObjectAnnouncedLaterArrivesWhileTheThreadStaysFree) {
+    bool starting = false;
+    EXPECT_FALSE(pl::GetRunningOfficeApplication(kStartingProgId, &starting));
+    EXPECT_TRUE(starting);
+    bool arrived = false;
+    pl::Automation application;
+    ASSERT_TRUE(pl::WaitForRunningOfficeApplication(kStartingProgId, [&](const pl::Automation& found) {
+        arrived = true;
+        application = found;
+    }));
+    EXPECT_FALSE(arrived) << "the first retry comes from the timer, not from the call";
+    EXPECT_FALSE(pl::WaitForRunningOfficeApplication(kStartingProgId, [](const pl::Automation&) {}))
+        << "a second wait while one is under way";
+    // The announcement comes from this thread's own timer: it fires only while the thread is free.
+    s_current = this;
+    ASSERT_NE(0u, SetTimer(nullptr, 0, pl::kOfficeRetryMs + pl::kOfficeRetryMs / 2, &Announce));
+    ASSERT_TRUE(pltest::PumpUntil([&] { return arrived; }, kDeadlineMs));
+    ASSERT_TRUE(application);
+    EXPECT_NE(0u, cookie_);
+    pl::ComPtr<IUnknown> expected, got;
+    object_->QueryInterface(IID_IUnknown, expected.OutVoid());
+    application.Get()->QueryInterface(IID_IUnknown, got.OutVoid());
+    EXPECT_EQ(expected.Get(), got.Get());
+}
+
+TEST_F(StartingOfficeTest, AnObjectThatNeverComesEndsTheWaitWithNothing) {
+    bool arrived = false;
+    pl::Automation application;
+    ASSERT_TRUE(pl::WaitForRunningOfficeApplication(kStartingProgId, [&](const pl::Automation& found) {
+        arrived = true;
+        application = found;
+    }));
+    ASSERT_TRUE(pltest::PumpUntil([&] { return arrived; }, kDeadlineMs));
+    EXPECT_FALSE(application);
+    // The wait is over: a new one may start.
+    arrived = false;
+    EXPECT_TRUE(pl::WaitForRunningOfficeApplication(kStartingProgId, [&](const pl::Automation&) { arrived = true; }));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return arrived; }, kDeadlineMs));
+}
+
+// The check key in Word's window, with the hook library installed for the desktop: the hook inside
+// winword.exe takes the document through Word's object model and opens the editor of this process's
+// server; the result comes back word by word, and a reject selects again what was selected.
+class WordCheckKeyTest : public WordHandlerTest {
+protected:
+    void SetUp() override {
+        WordHandlerTest::SetUp();
+        if (HasFatalFailure()) return;
+        hook_.reset(new GlobalHook);
+        ASSERT_TRUE(hook_->Installed());
+        // Word in front with the keyboard in its document window, as after the user's click there.
+        const HWND main = GetAncestor(editorWindow_, GA_ROOT);
+        pl::ActivateWindow(editorWindow_, true);
+        ASSERT_TRUE(pltest::PumpUntil([&] { return GetForegroundWindow() == main && FocusOfWord() == editorWindow_; },
+                                      kDeadlineMs));
+    }
+    void TearDown() override {
+        hook_.reset();
+        if (HasFailure()) {
+            // What every process wrote, for the failure's report.
+            for (const ObservedLogRecord& record : observer_.Records()) {
+                std::printf("  [%u] %s\n", static_cast<unsigned>(record.processId), Narrow(record.message).c_str());
+            }
+        }
+        WordHandlerTest::TearDown();
+    }
+    HWND FocusOfWord() const {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(editorWindow_, nullptr), &info) ? info.hwndFocus : nullptr;
+    }
+    // The check key pressed in Word: true once the editor got the part and Word's window is disabled.
+    bool PressCheckKey() {
+        const size_t checks = engine_->checks.size();
+        manager_.Answer(manager::kHotkeyCheck);
+        PressTriggerKey();
+        return pltest::PumpUntil([&] { return engine_->checks.size() > checks && !IsWindowEnabled(editorWindow_); },
+                                 kDeadlineMs);
+    }
+    bool WaitForWordWindowBack() {
+        return pltest::PumpUntil([&] { return IsWindowEnabled(editorWindow_) != FALSE; }, kDeadlineMs);
+    }
+
+    LogObserver observer_;
+    StandInManager manager_;
+    std::unique_ptr<GlobalHook> hook_;
+};
+
+TEST_F(WordCheckKeyTest, TheDocumentGoesThroughWordAndComesBackWordByWord) {
+    Document(L"Hello brave new world.\rNext\r");
+    Select(3, 3);
+    ASSERT_TRUE(PressCheckKey()) << "the check key in Word opened no editor";
+    EXPECT_EQ(L"Hello brave new world.", engine_->checks.back().text);
+    EXPECT_EQ((std::vector<std::wstring>{L"Hello@0", L"brave@6", L"new@12", L"world.@16"}),
+              EnumeratedWords(engine_->checks.size() - 1));
+
+    engine_->Edit(L"{1:Hello} {3:new} {4:world!}");
+    SendMessageW(serverWindow_, engine::WM_PL_APPLY_CHANGES, 0, 0);
+    EXPECT_TRUE(pltest::PumpUntil([&] { return Text() == L"Hello new world!\rNext\r"; }, kDeadlineMs)) << Narrow(Text());
+    EXPECT_EQ(L"1111103330444444055550", Formats()) << "each word keeps its formatting";
+    SendMessageW(serverWindow_, engine::WM_PL_EDITOR_CLOSED, 1, 0);
+    EXPECT_TRUE(WaitForWordWindowBack());
+
+    // Rejecting selects again what the user had selected.
+    Select(7, 10);
+    ASSERT_TRUE(PressCheckKey());
+    EXPECT_EQ(L"new ", engine_->checks.back().text);
+    SendMessageW(serverWindow_, engine::WM_PL_EDITOR_CLOSED, 2, 0);
+    EXPECT_TRUE(WaitForWordWindowBack());
+    EXPECT_TRUE(pltest::PumpUntil([&] { return Selection() == std::make_pair(7L, 10L); }, kDeadlineMs));
+    EXPECT_EQ(L"Hello new world!\rNext\r", Text());
 }
 
 }  // namespace
