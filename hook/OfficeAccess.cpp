@@ -6,6 +6,7 @@
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
 #include "hook/HookProcess.h"
 
 namespace pl {
@@ -79,7 +80,7 @@ void EndOfficeWait(const Automation& application) {
     OfficeArrival arrived;
     arrived.swap(g_wait.arrived);
     const HWND foreground = HookProcess().foreground;
-    if (foreground && IsWindow(foreground)) SetForegroundWindow(foreground);
+    if (foreground && IsWindow(foreground)) ActivateWindow(foreground, false);
     arrived(application);
 }
 

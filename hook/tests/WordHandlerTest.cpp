@@ -343,6 +343,69 @@ TEST_F(WordHandlerTest, WordRefusingAChangeShowsTheDetailedBoxAndKeepsWhatWasWri
     EXPECT_EQ(L"Hello brave new world.\r", Text());
 }
 
+// A compose window of the Outlook double, whose editor is Word: with nothing selected the mail text
+// above the quoted earlier message goes to the editor.
+class ComposeMailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        ASSERT_TRUE(outlook_.Start(L"outlook.exe", L"--release 2010"));
+        previousCreator_ = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
+        engine_ = new WordEngine;
+        engine_->AddRef();
+        pltest::SetNextFakeEngine(engine_);
+        server_.reset(new pl::PLEngineServerProxy);
+        ASSERT_TRUE(server_->CreateHiddenWindow());
+        serverWindow_ = FindWindowW(peer::kServerProxyClass, nullptr);
+    }
+    void TearDown() override {
+        server_.reset();
+        pltest::SetNextFakeEngine(nullptr);
+        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator_);
+        if (engine_) engine_->Release();
+        outlook_.Quit();
+        OleUninitialize();
+    }
+
+    pl::officedouble::OfficeDoubleProcess outlook_;
+    WordEngine* engine_ = nullptr;
+    std::unique_ptr<pl::PLEngineServerProxy> server_;
+    HWND serverWindow_ = nullptr;
+    pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
+};
+
+TEST_F(ComposeMailTest, WithNothingSelectedTheMailTextAboveTheQuotedMessageGoes) {
+    ASSERT_TRUE(outlook_.Compose(L"Plans", L"body"));
+    ASSERT_TRUE(outlook_.Ok({L"settext", L"Hi Bob, teh plan.\rFrom: Ann\rOld text.\r"}));
+    ASSERT_TRUE(outlook_.Ok({L"select", L"0", L"0"}));
+    // Word as Outlook's compose window has it (across processes through IDispatch).
+    const pl::Automation outlook = pl::GetRunningOfficeApplication(L"Outlook.Application");
+    ASSERT_TRUE(outlook);
+    pl::Automation inspector, document, word;
+    ASSERT_EQ(S_OK, outlook.GetObject(L"ActiveInspector", inspector));
+    ASSERT_EQ(S_OK, inspector.GetObject(L"WordEditor", document));
+    ASSERT_EQ(S_OK, document.GetObject(L"Application", word));
+
+    const pl::Automation mail = pl::GetMailTextRange(document);
+    ASSERT_TRUE(mail);
+    std::wstring text;
+    EXPECT_EQ(S_OK, mail.GetText(L"Text", text));
+    EXPECT_EQ(L"Hi Bob, teh plan.\r", text);
+
+    pl::DocHandler handler(word, nullptr, serverWindow_);
+    ASSERT_TRUE(handler.PrepareText(false));
+    EXPECT_TRUE(handler.HasSelection()) << "the mail text counts as selected";
+    ASSERT_TRUE(handler.ShowEditor());
+    ASSERT_EQ(1u, engine_->checks.size());
+    EXPECT_EQ(L"Hi Bob, teh plan.", engine_->checks[0].text);
+    engine_->Edit(L"{1:Hi} {2:Bob,} {3:the} {4:plan.}");
+    EXPECT_TRUE(handler.ApplyChanges());
+    std::vector<std::wstring> values;
+    ASSERT_TRUE(outlook_.Ok({L"text"}, &values));
+    EXPECT_EQ(L"Hi Bob, the plan.\rFrom: Ann\rOld text.\r", values[0]);
+    handler.HandlePLWindowClosed(pl::DocHandler::kAccepted);
+}
+
 // Office that runs but has not announced its object yet (as Office does until it first loses the
 // foreground) is waited for on a timer of the thread: the thread stays free meanwhile, the object found
 // on a later try arrives, and one that never comes ends the wait with nothing after the last try.
