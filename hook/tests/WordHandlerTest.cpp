@@ -309,6 +309,30 @@ TEST_F(WordHandlerTest, ALongTextGoesParagraphByParagraphThroughTheObjectsMessag
     EXPECT_EQ(paragraphs[0] + L"\r" + paragraphs[1] + L"\r\rWD2XY" + paragraphs[2].substr(5) + L"\r", text);
 }
 
+TEST_F(WordHandlerTest, AnEditorTextThatCannotBeReadWritesNothingAndTheGeneralBoxSaysSo) {
+    Document(L"Hello brave new world.\r");
+    Select(0, 0);
+    ASSERT_TRUE(pl::HookFocusWndObject::CheckWordDocument(editorWindow_, application_, true));
+    // The words would have answers, but the editor's text does not come.
+    engine_->Edit(L"{1:Hallo} {2:brave} {3:nu} {4:world!}");
+    engine_->editorTextResult = E_FAIL;
+    std::wstring boxText;
+    std::thread watcher([&] {
+        const HWND box = pltest::FindDialogByCaption(L"Penlark", kDeadlineMs);
+        if (!box) return;
+        boxText = pltest::ReadDialogText(box);
+        pltest::PressDialogButton(box, IDOK);
+    });
+    SendMessageW(serverWindow_, engine::WM_PL_APPLY_CHANGES, 0, 0);
+    watcher.join();
+    EXPECT_EQ(L"Unexpected error occured while trying to apply changes.\nPlease contact the Penlark support for more info",
+              boxText);
+    EXPECT_EQ(L"Hello brave new world.\r", Text());
+    EXPECT_EQ(0, engine_->cacheWordsPosCalls) << "the write-back did not start";
+    SendMessageW(serverWindow_, engine::WM_PL_EDITOR_CLOSED, 2, 0);
+    EXPECT_TRUE(pltest::PumpUntil([] { return pl::HookFocusWndObject::Count() == 0; }, kDeadlineMs));
+}
+
 TEST_F(WordHandlerTest, OneParagraphOver3000CharactersIsCutTo3000) {
     std::wstring paragraph;
     while (paragraph.size() < 5000) paragraph += L"abcd ";
