@@ -61,33 +61,36 @@ protected:
     LogObserver observer_{0};
 };
 
-// A window of this thread in front, whose focused edit control holds the text the stand-in component
-// gives for it (its window text, split at '|': the word, the text before the point, the text between).
+// A window of this thread in front, whose focused child holds the text the stand-in component gives for
+// it: its window text, split at '|' (the word, the text before the point, the text between). A static
+// control, since the component reads the text of another process's window, which an edit control keeps
+// to itself; the child has a caret of its own at a place of the test's choosing.
 class TypedInWindow {
 public:
     explicit TypedInWindow(const wchar_t* text) {
         window_ = CreateWindowExW(0, L"STATIC", L"typed in", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 500, 300, nullptr,
                                   nullptr, nullptr, nullptr);
-        edit_ = CreateWindowExW(0, L"EDIT", text, WS_CHILD | WS_VISIBLE | ES_MULTILINE, 5, 5, 450, 200, window_, nullptr,
-                                nullptr, nullptr);
+        child_ = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE, 5, 5, 450, 200, window_, nullptr, nullptr,
+                                 nullptr);
         SetForegroundWindow(window_);
-        SetFocus(edit_);
-        SendMessageW(edit_, EM_SETSEL, 0x7FFF, 0x7FFF);
+        SetFocus(child_);
+        CreateCaret(child_, nullptr, 2, 16);
+        SetCaretPos(kCaret.x, kCaret.y);
+        ShowCaret(child_);
     }
-    ~TypedInWindow() { DestroyWindow(window_); }
+    ~TypedInWindow() {
+        DestroyCaret();
+        DestroyWindow(window_);
+    }
     bool Focused() const {
-        return pltest::PumpUntil([&] { return GetForegroundWindow() == window_ && GetFocus() == edit_; }, 10000);
+        return pltest::PumpUntil([&] { return GetForegroundWindow() == window_ && GetFocus() == child_; }, 10000);
     }
-    POINT Caret() const {
-        POINT caret = {};
-        GetCaretPos(&caret);
-        return caret;
-    }
-    HWND Edit() const { return edit_; }
+    HWND Child() const { return child_; }
+    static constexpr POINT kCaret = {200, 20};
 
 private:
     HWND window_ = nullptr;
-    HWND edit_ = nullptr;
+    HWND child_ = nullptr;
 };
 
 // The manager asks the component for the caret's window, takes the point 10 pixels left of the caret in
@@ -104,10 +107,9 @@ TEST_F(TypedSentenceTest, TheCaretPositionBecomesTheTextBeforeTheCaretSentToTheN
 
     TypedInWindow typedIn(L"|We went out and then it rained.|");
     ASSERT_TRUE(typedIn.Focused());
-    const POINT caret = typedIn.Caret();
-    ASSERT_GT(caret.x, 20);
+    const POINT caret = TypedInWindow::kCaret;
     POINT screen = caret;
-    ClientToScreen(typedIn.Edit(), &screen);
+    ClientToScreen(typedIn.Child(), &screen);
     const std::wstring asked = L"[word capture double] capture count=150 reserved=0 window=1 x=" +
                                std::to_wstring(screen.x - 10) + L" y=" + std::to_wstring(screen.y) + L" x2=" +
                                std::to_wstring(screen.x - 10) + L" y2=" + std::to_wstring(screen.y) + L" flags=2";
@@ -128,16 +130,16 @@ TEST_F(TypedSentenceTest, TheCaretPositionBecomesTheTextBeforeTheCaretSentToTheN
         SetSwitch(L"PLAutoCheck", c.autoCheck);
         SetSwitch(L"ShowFloatingButton", c.button);
         const int from = Records();
-        ASSERT_TRUE(PostMessageW(manager, manager::WM_PL_CARET_POSITION, reinterpret_cast<WPARAM>(typedIn.Edit()),
-                                 MAKELPARAM(caret.x, caret.y)));
-        // The manager answers a message sent after the post only once it has handled the post.
-        DWORD_PTR ignored = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(manager, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored));
+        // Sent rather than posted as the hook does, so that it has been handled when the send returns.
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(manager, manager::WM_PL_CARET_POSITION, reinterpret_cast<WPARAM>(typedIn.Child()),
+                                        MAKELPARAM(caret.x, caret.y), SMTO_ABORTIFHUNG, kDeadlineMs, &answer));
+        EXPECT_EQ(1u, answer);
         if (c.sent) {
             EXPECT_GE(WaitForRecord(asked, from), 0);
             EXPECT_GE(WaitForRecord(L"Notifier sending to server 'We went out and then it rained.'", from), 0);
         } else {
-            EXPECT_LT(WaitForRecord(L"[word capture double] capture", from, 500), 0);
+            EXPECT_LT(WaitForRecord(L"[word capture double] caret", from, 0), 0);
         }
     }
     EXPECT_EQ(1, program.CloseAndWait());
@@ -165,8 +167,10 @@ TEST_F(TypedSentenceTest, ASentenceTypedInNotepadReachesTheNotifier) {
     ASSERT_TRUE(notepad.Start(notepadPath));
     const HWND main = pltest::WaitForProcessWindow(notepad.Id(), L"Notepad", nullptr, kDeadlineMs);
     ASSERT_NE(nullptr, main);
-    const HWND edit = FindWindowExW(main, nullptr, L"Edit", nullptr);
-    ASSERT_NE(nullptr, edit);
+    // The window is there a moment before its edit control.
+    HWND edit = nullptr;
+    ASSERT_TRUE(pltest::PumpUntil([&] { return (edit = FindWindowExW(main, nullptr, L"Edit", nullptr)) != nullptr; },
+                                  kDeadlineMs));
     const std::wstring text = L"Some words before. I think their is one";
     DWORD_PTR done = 0;
     ASSERT_TRUE(SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
@@ -187,7 +191,8 @@ TEST_F(TypedSentenceTest, ASentenceTypedInNotepadReachesTheNotifier) {
     const int sending = WaitForRecord(L"Notifier sending to server '");
     ASSERT_GE(sending, 0);
     const std::wstring record = MessagesOf(observer_, 0)[static_cast<size_t>(sending)];
-    EXPECT_NE(std::wstring::npos, record.find(L"I think their is one.")) << pltest::Narrow(record);
+    // The point is a little left of the caret, on the last letter rather than on the narrow '.'.
+    EXPECT_NE(std::wstring::npos, record.find(L"'I think their is one")) << pltest::Narrow(record);
     EXPECT_EQ(std::wstring::npos, record.find(L"Some words before.")) << "only the sentence at the caret";
     notepad.Terminate();
     EXPECT_EQ(1, program.CloseAndWait());

@@ -255,14 +255,23 @@ TEST_F(TypingWatchTest, InWordTheSentenceAtTheCaretIsSentWithThePreviousOneWhenI
         ASSERT_TRUE(word.Ok({L"settext", c.text}));
         ASSERT_TRUE(word.Ok({L"select", std::to_wstring(c.caret), std::to_wstring(c.caret)}));
         SetForegroundWindow(main);
+        // The double's main window keeps the focus itself when activated from outside: the document
+        // window gets it as a click would give it.
+        const DWORD wordThread = GetWindowThreadProcessId(main, nullptr);
+        AttachThreadInput(GetCurrentThreadId(), wordThread, TRUE);
+        SetFocus(editor);
+        AttachThreadInput(GetCurrentThreadId(), wordThread, FALSE);
+        GUITHREADINFO info = {};
         ASSERT_TRUE(pltest::PumpUntil(
             [&] {
-                GUITHREADINFO info = {};
+                info = GUITHREADINFO();
                 info.cbSize = sizeof info;
                 return GetForegroundWindow() == main &&
                        GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) && info.hwndFocus == editor;
             },
-            kDeadlineMs));
+            kDeadlineMs))
+            << "foreground " << GetForegroundWindow() << " (Word " << main << "), focus " << info.hwndFocus
+            << " (editor " << editor << ")";
         Type({kPeriodDown, kPeriodUp});
         ++sent;
         ASSERT_TRUE(pltest::PumpUntil([&] { return manager_.Count(WM_COPYDATA) >= sent; }, kDeadlineMs));
