@@ -233,6 +233,8 @@ bool HandleNotifierKey(UINT virtualKey, bool keyDown) {
 }
 
 void HandleFloatButtonKey(UINT virtualKey) {
+    // A key that can never show the button costs nothing more: not even the switch's registry read.
+    if (!typingrules::IsFloatButtonTypingKey(virtualKey)) return;
     if (FloatButtonWanted(virtualKey, true)) ShowFloatButton();
 }
 

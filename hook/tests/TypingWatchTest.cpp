@@ -285,5 +285,82 @@ TEST_F(TypingWatchTest, InWordTheSentenceAtTheCaretIsSentWithThePreviousOneWhenI
     word.Quit();
 }
 
+struct ComposeSearch {
+    DWORD processId;
+    HWND window = nullptr;
+    HWND editor = nullptr;
+};
+
+BOOL CALLBACK FindCompose(HWND window, LPARAM context) {
+    ComposeSearch* search = reinterpret_cast<ComposeSearch*>(context);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId || !IsWindowVisible(window)) return TRUE;
+    const HWND editor = FindWindowExW(window, nullptr, L"_WwG", nullptr);
+    if (!editor) return TRUE;
+    search->window = window;
+    search->editor = editor;
+    return FALSE;
+}
+
+// Outlook's compose window holds a Word editor too: with "UseOutlookAPIs" on, the sentence is read through
+// Outlook's inspector, with it off the caret's position goes to the manager as in any other program.
+TEST_F(TypingWatchTest, InOutlooksComposeWindowTheSwitchChoosesBetweenTheSentenceAndTheCaretPosition) {
+    GlobalHook hook;
+    ASSERT_TRUE(hook.Installed());
+    pl::officedouble::OfficeDoubleProcess outlook;
+    ASSERT_TRUE(outlook.Start(L"outlook.exe"));
+    ASSERT_TRUE(outlook.Compose(L"Plans", L"We went out. and then it rained."));
+    ComposeSearch search = {outlook.ProcessId()};
+    ASSERT_TRUE(pltest::PumpUntil(
+        [&] {
+            EnumWindows(&FindCompose, reinterpret_cast<LPARAM>(&search));
+            return search.editor != nullptr;
+        },
+        kDeadlineMs));
+    std::vector<std::wstring> text;
+    ASSERT_TRUE(outlook.Ok({L"text"}, &text));
+    ASSERT_EQ(1u, text.size());
+    const size_t at = text[0].find(L"and then");
+    ASSERT_NE(std::wstring::npos, at);
+    ASSERT_TRUE(outlook.Ok({L"select", std::to_wstring(at + 3), std::to_wstring(at + 3)}));
+
+    struct Case {
+        DWORD useApis;
+        bool sentence;
+    };
+    const Case cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useApis);
+        ScopedRegistryValue useApis(HKEY_CURRENT_USER, pl::kProductKey, L"UseOutlookAPIs", c.useApis);
+        manager_.Clear();
+        SetForegroundWindow(search.window);
+        const DWORD thread = GetWindowThreadProcessId(search.window, nullptr);
+        AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+        SetFocus(search.editor);
+        AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+        ASSERT_TRUE(pltest::PumpUntil(
+            [&] {
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof info;
+                return GetForegroundWindow() == search.window && GetGUIThreadInfo(thread, &info) &&
+                       info.hwndFocus == search.editor;
+            },
+            kDeadlineMs));
+        Type({kPeriodDown, kPeriodUp});
+        const UINT expected = c.sentence ? static_cast<UINT>(WM_COPYDATA) : manager::WM_PL_CARET_POSITION;
+        ASSERT_TRUE(pltest::PumpUntil([&] { return manager_.Count(expected) == 1; }, kDeadlineMs));
+        if (c.sentence) {
+            EXPECT_EQ(manager::PLCD_NOTIFIER_SENTENCE, manager_.Last(WM_COPYDATA)->kind);
+            EXPECT_EQ("and then it rained.", Narrow(manager_.Last(WM_COPYDATA)->text));
+            EXPECT_EQ(0, manager_.Count(manager::WM_PL_CARET_POSITION));
+        } else {
+            EXPECT_EQ(reinterpret_cast<WPARAM>(search.editor), manager_.Last(expected)->wParam);
+            EXPECT_EQ(0, manager_.Count(WM_COPYDATA));
+        }
+    }
+    outlook.Quit();
+}
+
 }  // namespace
 }  // namespace hooktest
