@@ -2,8 +2,8 @@
 // of a focused window with a blinking caret (the floating button's test passes there, with a no-op in
 // place of the button):
 //   floor:     a key handed on without a look (HC_NOREMOVE: CallNextHookEx only);
-//   off:       an ordinary key with both features switched off: the hook procedure's own path for a key
-//              it passes on;
+//   off:       both features switched off: Right (the hook procedure's own path for a key it passes on,
+//              which the watch does not look at) and 'X' (the button's switch read once more);
 //   on:        both features on ("PLAutoCheck" "Yes", "ShowFloatingButton" 1): a typing key ('X', the
 //              button's whole test), a key that is no typing key (Right) and the half of '.' that waits;
 //   the same with the per-user black lists of both features holding 1000 names each (not this program),
@@ -156,7 +156,8 @@ int RunSet(bool lists) {
     const char* label = lists ? "lists of 1000 names" : "no lists";
     if (!lists) {
         std::printf("%-44s %10.1f\n", "floor: handed on only (CallNextHookEx)", Measure(ui, 'X', HC_NOREMOVE));
-        std::printf("%-44s %10.1f\n", "features off: 'X' passed on", Measure(ui, 'X'));
+        std::printf("%-44s %10.1f\n", "features off: Right passed on (no watch work)", Measure(ui, VK_RIGHT));
+        std::printf("%-44s %10.1f\n", "features off: 'X' passed on (a switch read)", Measure(ui, 'X'));
     }
     SetValue(L"PLAutoCheck", REG_SZ, yes, sizeof yes);
     SetValue(L"ShowFloatingButton", REG_DWORD, &on, sizeof on);
