@@ -1,10 +1,11 @@
 // The system's main job, end to end in Wine's virtual desktop: a text with known mistakes in a real Wine
-// Notepad (32-bit) or in a test application's control, the check hot key pressed with real key input,
-// the resident program (its road build: the fake browser with a scripted writer, tray/EditorBrowser.h)
-// checking the text against the stand-in language server, and the corrected text back in the
-// application, with the user's clipboard (text, "HTML Format", a bitmap) as it was and the application's
-// window enabled and focused again. Also the writer who closes without saving, a text over the limit,
-// and an application that swallows the copy. These tests type: they run alone.
+// Notepad (32-bit, and 64-bit through the resident program's 64-bit companion PLTray64 and Hookwire64) or
+// in a test application's control, the check hot key pressed with real key input, the resident program
+// (its road build: the fake browser with a scripted writer, tray/EditorBrowser.h) checking the text
+// against the stand-in language server, and the corrected text back in the application, with the user's
+// clipboard (text, "HTML Format", a bitmap) as it was and the application's window enabled and focused
+// again. Also the writer who closes without saving, a text over the limit, and an application that
+// swallows the copy. These tests type: they run alone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -110,15 +111,28 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
     return FALSE;
 }
 
-// An application holding the text in its control: Wine's 32-bit Notepad, or pl_hook_target.
+bool IsWow64(HANDLE process) {
+    typedef BOOL(WINAPI * IsWow64ProcessProc)(HANDLE, PBOOL);
+    const auto isWow64 = reinterpret_cast<IsWow64ProcessProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
+    BOOL wow64 = FALSE;
+    return isWow64 && isWow64(process, &wow64) && wow64;
+}
+
+// The bitness of a process: this 32-bit test runs under WoW64 on 64-bit Windows, where a process that
+// is not under WoW64 is a 64-bit one.
+int ProcessBits(HANDLE process) { return IsWow64(GetCurrentProcess()) && !IsWow64(process) ? 64 : 32; }
+
+// An application holding the text in its control: Wine's Notepad of either bitness, or pl_hook_target.
 class Application {
 public:
-    // Notepad of the system's 32-bit folder.
-    static Application Notepad() {
+    // Notepad of the system's folder of that bitness. This test is a 32-bit program, for which
+    // system32 is the 32-bit folder: the 64-bit one is seen as sysnative.
+    static Application Notepad(int bits) {
         wchar_t windows[MAX_PATH] = {};
         GetWindowsDirectoryW(windows, MAX_PATH);
-        std::wstring program = std::wstring(windows) + L"\\syswow64\\notepad.exe";
-        if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::wstring program = std::wstring(windows) + (bits == 64 ? L"\\sysnative\\notepad.exe" : L"\\syswow64\\notepad.exe");
+        if (bits == 32 && GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
             program = std::wstring(windows) + L"\\system32\\notepad.exe";  // 32-bit Windows
         }
         return Application(program, L"", L"Notepad", L"Edit");
@@ -135,6 +149,8 @@ public:
     }
 
     bool Ready() const { return control_ != nullptr; }
+    int Bits() const { return ProcessBits(process_->Handle()); }
+    DWORD ProcessId() const { return process_->Id(); }
     HWND Window() const { return window_; }
     HWND Control() const { return control_; }
 
@@ -195,12 +211,19 @@ private:
 // --- The resident program ---------------------------------------------------------------------------------
 
 // PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
-// pointing at the stand-in server; the writer's way given in its environment.
+// pointing at the stand-in server; the writer's way given in its environment. For 64-bit applications
+// the folder also holds the 64-bit companion with its hook library and word-capture component, which the
+// resident program starts on 64-bit Windows; the program is ready once the companion's window is there.
 class ResidentProgram {
 public:
-    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"road") {
+    ResidentProgram(unsigned short port, const wchar_t* writer, int bits = 32) : folder_(L"road") {
         folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
         folder_.Add(L"Hookwire.dll");
+        if (bits == 64) {
+            companionFiles_ = folder_.Add(pltest::Win64BinFolder() + L"PLTray64.exe") &&
+                              folder_.Add(pltest::Win64BinFolder() + L"Hookwire64.dll") &&
+                              folder_.Add(pltest::Win64BinFolder() + L"PickTextX_x64.dll");
+        }
         folder_.WriteSettings(L"http://127.0.0.1", port);
         SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
         process_.Start(folder_.Path() + L"PLEnrichment.exe");
@@ -211,18 +234,51 @@ public:
                 return tray_ != nullptr;
             },
             kDeadlineMs);
+        if (bits == 64 && tray_ && companionFiles_) {
+            // A 64-bit program's first start in the prefix is slow.
+            pltest::PumpUntil([&] { return (companion_ = FindCompanion()) != nullptr; }, kDeadlineMs);
+        }
+        ready_ = tray_ && (bits != 64 || companion_);
     }
     ~ResidentProgram() {
         if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
         if (!process_.WaitForExit(20000)) process_.Terminate();
+        // The companion ends with the resident program; one that does not is not left to the next test.
+        if (companion_) {
+            pltest::PumpUntil([&] { return pltest::ProcessesInFolder(folder_.Path()).empty(); }, 10000);
+            for (DWORD id : pltest::ProcessesInFolder(folder_.Path())) {
+                const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+                if (!process) continue;
+                TerminateProcess(process, 1);
+                WaitForSingleObject(process, 5000);
+                CloseHandle(process);
+            }
+        }
     }
-    bool Ready() const { return tray_ != nullptr; }
+    bool Ready() const { return ready_; }
+    std::string Why() const {
+        if (!tray_) return "the resident program did not start";
+        if (!companionFiles_) return "the 64-bit companion's files are missing (the win64 tree is not built?)";
+        return "the 64-bit companion did not start";
+    }
     DWORD ProcessId() const { return process_.Id(); }
 
 private:
+    // The companion's window, of a process of this folder other than the resident program.
+    HWND FindCompanion() const {
+        for (DWORD id : pltest::ProcessesInFolder(folder_.Path())) {
+            if (id == process_.Id()) continue;
+            if (const HWND window = pltest::WaitForProcessWindow(id, L"PLTRAY64", peer::kTray64Title, 0)) return window;
+        }
+        return nullptr;
+    }
+
     pltest::TestProgramFolder folder_;
     pltest::ChildProcess process_;
     HWND tray_ = nullptr;
+    HWND companion_ = nullptr;
+    bool companionFiles_ = false;
+    bool ready_ = false;
 };
 
 // The current user's product key for one test: the check key F2, no first use (which would open the
@@ -275,6 +331,14 @@ protected:
             },
             timeoutMs);
     }
+    // The processes that logged a record starting with prefix.
+    std::vector<DWORD> ProcessesOf(const std::wstring& prefix) {
+        std::vector<DWORD> processes;
+        for (const ObservedLogRecord& r : observer_.Records()) {
+            if (r.message.compare(0, prefix.size(), prefix) == 0) processes.push_back(r.processId);
+        }
+        return processes;
+    }
     int CountRecords(const std::wstring& prefix) {
         int count = 0;
         for (const ObservedLogRecord& r : observer_.Records()) count += r.message.compare(0, prefix.size(), prefix) == 0;
@@ -292,14 +356,17 @@ protected:
             << "the application's control is not in front with the focus: " << DescribeFocus();
     }
     // One check of the text in the application, the writer working as told.
-    void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected) {
-        ResidentProgram program(server_.Port(), writer);
-        ASSERT_TRUE(program.Ready()) << "the resident program did not start";
+    void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected,
+               int bits = 32) {
+        ResidentProgram program(server_.Port(), writer, bits);
+        ASSERT_TRUE(program.Ready()) << program.Why();
         ASSERT_TRUE(application.Ready()) << "the application did not start";
         ASSERT_TRUE(application.SetText(text));
         ASSERT_TRUE(application.BringToFront());
         PressCheckKey();
         ASSERT_TRUE(WaitForRecord(L"[scripted writer] text of ")) << "the text did not reach the editor";
+        // The hook library of the application's bitness took the text inside the application.
+        EXPECT_EQ(std::vector<DWORD>{application.ProcessId()}, ProcessesOf(L"Captured "));
         ExpectTextBackAndEverythingElseAsBefore(application, expected);
     }
 
@@ -309,9 +376,24 @@ protected:
     Clipboard user_;
 };
 
-TEST_F(RoadTest, AWriterAcceptsASuggestionInNotepadAndTheCorrectedTextIsBack) {
-    Application notepad = Application::Notepad();
-    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected));
+// The Notepad of either bitness: a 64-bit one is served by the companion's hook library.
+class NotepadRoadTest : public RoadTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Notepad of the test's bitness, known to be of that bitness.
+    Application StartNotepad() {
+        Application notepad = Application::Notepad(GetParam());
+        if (notepad.Ready()) EXPECT_EQ(GetParam(), notepad.Bits()) << "Notepad of the other bitness started";
+        return notepad;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bitness, NotepadRoadTest, ::testing::Values(32, 64),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Notepad" + std::to_string(info.param); });
+
+TEST_P(NotepadRoadTest, AWriterAcceptsASuggestionAndTheCorrectedTextIsBack) {
+    Application notepad = StartNotepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected, GetParam()));
+    EXPECT_EQ(GetParam() == 64 ? 1 : 0, CountRecords(L"Successfully installed global 64 bits keyboard hook"));
     EXPECT_EQ(1, CountRecords(L"[scripted writer] accepted 'receive' for 'recieve'"));
     // The engine asks for the profiles first; the check's request carries the text.
     std::u16string checked;
@@ -333,16 +415,16 @@ TEST_F(RoadTest, AnInternetExplorerDocumentTakesTheResultThroughItsPasteCommand)
     EXPECT_TRUE(WaitForRecord(L"Just pasted text using the html dom (hr=0)", 0));
 }
 
-TEST_F(RoadTest, AWriterWhoClosesWithoutSavingLeavesTheTextUntouched) {
-    Application notepad = Application::Notepad();
-    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"reject", kText));
+TEST_P(NotepadRoadTest, AWriterWhoClosesWithoutSavingLeavesTheTextUntouched) {
+    Application notepad = StartNotepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"reject", kText, GetParam()));
     EXPECT_TRUE(WaitForRecord(L"[scripted writer] closes without saving", 0));
 }
 
-TEST_F(RoadTest, ATextOverTheLimitIsRefusedWithTheManagersBox) {
-    Application notepad = Application::Notepad();
-    ResidentProgram program(server_.Port(), L"accept");
-    ASSERT_TRUE(program.Ready());
+TEST_P(NotepadRoadTest, ATextOverTheLimitIsRefusedWithTheManagersBox) {
+    Application notepad = StartNotepad();
+    ResidentProgram program(server_.Port(), L"accept", GetParam());
+    ASSERT_TRUE(program.Ready()) << program.Why();
     ASSERT_TRUE(notepad.Ready());
     std::wstring text;
     while (text.size() < 3001) text += L"Every sentence is checked. ";
