@@ -403,6 +403,69 @@ TEST_P(NotepadRoadTest, AWriterAcceptsASuggestionAndTheCorrectedTextIsBack) {
     EXPECT_EQ(std::u16string(u"I recieve teh letters."), checked);
 }
 
+TEST_F(RoadTest, TheCheckKeyFollowsTheUserFromA64BitNotepadToA32BitOneAndBack) {
+    // One resident program: each press puts in the hook of the application's bitness and takes out the other.
+    ResidentProgram program(server_.Port(), L"accept", 64);
+    ASSERT_TRUE(program.Ready()) << program.Why();
+    Application notepad64 = Application::Notepad(64);
+    Application notepad32 = Application::Notepad(32);
+    ASSERT_TRUE(notepad64.Ready() && notepad32.Ready());
+    ASSERT_EQ(64, notepad64.Bits());
+    ASSERT_EQ(32, notepad32.Bits());
+    Application* const order[] = {&notepad64, &notepad32, &notepad64};
+    int checks = 0;
+    for (Application* notepad : order) {
+        SCOPED_TRACE(std::to_string(notepad->Bits()) + "-bit Notepad, check " + std::to_string(checks + 1));
+        ASSERT_TRUE(notepad->SetText(kText));
+        ASSERT_TRUE(notepad->BringToFront());
+        PressCheckKey();
+        ++checks;
+        ASSERT_TRUE(pltest::PumpUntil([&] { return CountRecords(L"[scripted writer] text of ") == checks; }, kDeadlineMs))
+            << "the text did not reach the editor";
+        EXPECT_EQ(notepad->ProcessId(), ProcessesOf(L"Captured ").back());
+        ExpectTextBackAndEverythingElseAsBefore(*notepad, kCorrected);
+    }
+    EXPECT_EQ(3, static_cast<int>(ProcessesOf(L"Captured ").size()));
+    EXPECT_EQ(2, CountRecords(L"Successfully installed global 64 bits keyboard hook"));
+}
+
+// The dictionary shortcut on a word of a 64-bit Notepad: the resident program has the companion capture
+// the word under the click, and the 64-bit hook library copy the selection. The click's report is the
+// 32-bit mouse hook's packet, sent here as the hook sends it: under Wine that hook is not called for a
+// click in a 64-bit process (Windows calls it on the resident program's own thread).
+TEST_F(RoadTest, TheDictionaryShortcutInA64BitNotepadTakesTheWordThroughTheCompanion) {
+    ResidentProgram program(server_.Port(), L"accept", 64);
+    ASSERT_TRUE(program.Ready()) << program.Why();
+    ASSERT_TRUE(WaitForRecord(L"Start-up: the manager is started"));
+    Application notepad = Application::Notepad(64);
+    ASSERT_TRUE(notepad.Ready());
+    ASSERT_EQ(64, notepad.Bits());
+    ASSERT_TRUE(notepad.SetText(L"The grey heron stood still"));
+    ASSERT_TRUE(notepad.BringToFront());
+    notepad.Select(4, 8);  // "grey"
+    DWORD_PTR at = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(notepad.Control(), EM_POSFROMCHAR, 10, 0, SMTO_ABORTIFHUNG, 5000, &at));
+    POINT point = {static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 4};  // on "heron"
+    ClientToScreen(notepad.Control(), &point);
+
+    const HWND manager = FindWindowW(nullptr, peer::kManagerTitle);
+    ASSERT_NE(nullptr, manager);
+    // x, y, the window under the point, and two values the manager does not use.
+    const DWORD report[5] = {static_cast<DWORD>(point.x), static_cast<DWORD>(point.y),
+                             static_cast<DWORD>(reinterpret_cast<UINT_PTR>(notepad.Control())), 0, 0};
+    COPYDATASTRUCT packet = {manager::PLCD_DICTIONARY_POINT, sizeof report, const_cast<DWORD*>(report)};
+    DWORD_PTR accepted = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(notepad.Control()),
+                                    reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG, 5000, &accepted));
+    ASSERT_EQ(1u, accepted);
+    EXPECT_TRUE(WaitForRecord(L"Dictionary shortcut was pressed with word under mouse 'heron'"));
+    EXPECT_TRUE(WaitForRecord(L"The dictionary opens for the word 'heron' with a text of 4 characters"));
+    // The selection was copied inside Notepad, and the user's clipboard is as it was.
+    EXPECT_EQ(std::vector<DWORD>{notepad.ProcessId()}, ProcessesOf(L"Dictionary shortcut pressed on "));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return TakeClipboard() == user_; }, kDeadlineMs))
+        << "the user's clipboard was " << Describe(user_) << "; now " << Describe(TakeClipboard());
+}
+
 TEST_F(RoadTest, AWriterAcceptsASuggestionInAnEditControlAndTheCorrectedTextIsBack) {
     Application target = Application::HookTarget(L"road-edit", L"edit");
     ASSERT_NO_FATAL_FAILURE(Check(target, kText, L"accept", kCorrected));
