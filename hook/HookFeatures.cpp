@@ -3,10 +3,6 @@
 
 namespace pl {
 
-bool HandleNotifierKey(UINT, bool) { return false; }
-void HandleFloatButtonKey(UINT) {}
-bool FloatingButtonAllowedForTrigger() { return false; }
-
 bool IsOutlookComposeWindow() { return false; }
 void StartOutlookCheckOnSend(bool) {}
 
