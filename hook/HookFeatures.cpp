@@ -13,7 +13,5 @@ void StartOutlookCheckOnSend(bool) {}
 bool CaptureThroughWord(bool) { return false; }
 bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
 
-void ShowFloatingButtonForFocus() {}
-void CloseFocusFloatingButton() {}
 
 }  // namespace pl

@@ -16,7 +16,7 @@
 #include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/EngineHost.h"
-#include "engine/floatbutton/FloatButtonHtmlWindow.h"
+#include "engine/floatbutton/EngineFloatButton.h"
 #include "testing/fakebrowser/FakeBrowser.h"
 #include "testing/logobserver/LogObserver.h"
 
@@ -206,7 +206,7 @@ protected:
 
     ComPtr<FloatButtonHtmlWindow> MakeButton() {
         FloatButtonHtmlWindow* raw = nullptr;
-        EXPECT_TRUE(SUCCEEDED(CreateComInstance<FloatButtonHtmlWindow>(IID_IFloatingButton, reinterpret_cast<void**>(&raw))));
+        EXPECT_EQ(S_OK, CreateEngineFloatButton(&raw));
         ComPtr<FloatButtonHtmlWindow> button = ComPtr<FloatButtonHtmlWindow>::Adopt(raw);
         button->SetPageFolder(folder_);
         button->SetKeyPresser([this](BYTE key) { keys_.push_back(key); });
