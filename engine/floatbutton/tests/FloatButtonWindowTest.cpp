@@ -420,6 +420,61 @@ TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
     CloseHandle(frame.ready);
 }
 
+// The control's top window keeps moving on its own thread while the button is shown and torn down
+// again and again: the hook on that thread posts its notices only while the button is there, and every
+// teardown takes the hook with it, whatever the other thread was doing at that moment.
+TEST_F(FloatButtonTest, TeardownRacingNoticesOfAnotherThread) {
+    Frame frame;
+    HANDLE thread = CreateThread(nullptr, 0, &Frame::Run, &frame, 0, &frame.thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(frame.ready, 5000));
+    {
+        WindowBase control;
+        const RECT inside = {0, 0, 400, 60};
+        SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        ASSERT_TRUE(control.Create(L"PLFloatButtonTarget", L"", WS_CHILD | WS_VISIBLE, 0, frame.window, &inside));
+
+        // A third thread moves the frame without pause; each move is served on the frame's thread.
+        struct Mover {
+            HWND frame;
+            volatile LONG stop;
+            static DWORD WINAPI Run(void* context) {
+                auto* mover = static_cast<Mover*>(context);
+                for (int i = 0; !mover->stop; ++i) {
+                    SetWindowPos(mover->frame, nullptr, 100 + (i % 2) * 10, 200, 400 + (i % 3), 100,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                return 0;
+            }
+        } mover = {frame.window, 0};
+        HANDLE moving = CreateThread(nullptr, 0, &Mover::Run, &mover, 0, nullptr);
+        int followed = 0;
+        for (int round = 0; round < 25; ++round) {
+            ASSERT_TRUE(PumpUntil([&] {
+                SetFocus(control.Handle());
+                return GetFocus() == control.Handle();
+            }));
+            const HWND window = ShowAndLoad();
+            ASSERT_TRUE(button_->WatchesAnotherThread()) << round;
+            // Some notices arrive while the button is there...
+            if (PumpUntil([&] { return IsPosted(window, fb::WM_PL_FB_FOLLOW_TARGET); }, 2000)) ++followed;
+            DispatchPosted(window, fb::WM_PL_FB_FOLLOW_TARGET);
+            // ...and the teardown comes while more are on their way.
+            EXPECT_EQ(S_OK, button_->CloseFloatingButton());
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_FALSE(button_->WatchesAnotherThread()) << round;
+            PumpPending();
+        }
+        InterlockedExchange(&mover.stop, 1);
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(moving, 0) == WAIT_OBJECT_0; }));
+        CloseHandle(moving);
+        EXPECT_GT(followed, 0) << "the other thread's hook never posted: the race was not run";
+    }
+    PostThreadMessageW(frame.thread, WM_QUIT, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
+    CloseHandle(thread);
+    CloseHandle(frame.ready);
+}
+
 TEST_F(FloatButtonTest, DraggedOffsetIsReportedAndHandedBackAtTheNextShow) {
     HWND window = ShowAndLoad();
     SendMessageW(window, fb::WM_PL_FB_MOUSE_OVER, 0, 0);
