@@ -11,6 +11,7 @@
 #include "common/statistics/StatisticsClient.h"
 #include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
+#include "common/floatbutton/FloatButtonElementSearch.h"
 #include "common/floatbutton/FloatButtonScriptExternal.h"
 
 namespace pl {
@@ -204,10 +205,15 @@ HRESULT FloatButtonHtmlWindow::OnPageLoaded(IDispatch* browserObject, VARIANT*) 
 
 FbRect FloatButtonHtmlWindow::TargetRect(bool search) {
     if (!ieTarget_) return WindowRectOf(target_);
-    // The element inside an Internet Explorer page is not searched for yet: none is known, so the
-    // rectangle stays empty and the button lies outside the visible area.
+    if (search) {
+        ComPtr<IHTMLDocument2> document = ComPtr<IHTMLDocument2>::Adopt(GetHtmlDocumentFromWindow(target_));
+        if (!FindEditableElement(document.Get(), POINT{probePoint_.x, probePoint_.y}, edited_)) edited_.element.Reset();
+    }
     if (probePoint_ == FbPoint()) refreshOnReport_ = !search;
-    return FbRect();
+    // No field known: the rectangle stays empty and the button lies outside the visible area.
+    if (!edited_.element) return FbRect();
+    const FbRect window = WindowRectOf(target_);
+    return MovedRect(ToFb(GetActiveElementRect(edited_)), window.left, window.top);
 }
 
 void FloatButtonHtmlWindow::NotifyPosition() {
@@ -430,6 +436,7 @@ void FloatButtonHtmlWindow::Teardown() {
         ThreadHookRegistry::RemoveMouseHook();
         mouseHookRegistered_ = false;
     }
+    edited_ = EditableElement();
     hovering_ = false;
     target_ = nullptr;
 }

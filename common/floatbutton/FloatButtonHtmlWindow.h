@@ -33,6 +33,7 @@
 #include "common/framework/ComObject.h"
 #include "common/framework/ComPtr.h"
 #include "common/html/HtmlWindowBase.h"
+#include "common/floatbutton/FloatButtonElementSearch.h"
 #include "common/floatbutton/core/FloatButtonGeometry.h"
 
 namespace pl {
@@ -136,6 +137,7 @@ private:
     bool mouseHookRegistered_ = false;
     HWND tooltip_ = nullptr;
     OtherThreadWatch watch_;
+    EditableElement edited_;  // the field inside an Internet Explorer target
     FloatButtonBuild build_ = FloatButtonBuild::Engine;
     FloatButtonServices services_;
     std::wstring pageFolder_;
