@@ -7,10 +7,6 @@ namespace pl {
 
 namespace {
 
-bool EqualsNoCase(const VARIANT& value, const wchar_t* text) {
-    return V_VT(&value) == VT_BSTR && V_BSTR(&value) && _wcsicmp(V_BSTR(&value), text) == 0;
-}
-
 std::wstring AttributeText(IHTMLElement* element, const wchar_t* name) {
     VARIANT value;
     VariantInit(&value);

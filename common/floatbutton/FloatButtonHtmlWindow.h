@@ -19,6 +19,9 @@
 // window of that thread closes, or the thread loses its focus window), ignores 1129, and on a click
 // tells the manager the target (1123) before it presses the hot key.
 //
+// In an Internet Explorer page the button serves the field under the caret (FloatButtonElementSearch.h),
+// searched again when the user clicks elsewhere in the page; the mouse wheel moves it with the page.
+//
 // A hook on another thread only ever posts to the button: it reads the button's window, its target and
 // its hover state from atomics that the teardown clears before anything else goes, and checks the
 // window with IsWindow, so a notice that races a teardown finds nothing to post to.

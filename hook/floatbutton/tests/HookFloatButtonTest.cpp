@@ -22,6 +22,7 @@
 #include "hook/HookProcess.h"
 #include "hook/floatbutton/HookFloatButton.h"
 #include "hook/tests/HookTestSupport.h"
+#include "common/floatbutton/tests/FloatButtonTestPage.h"
 #include "testing/fakebrowser/FakeBrowser.h"
 #include "testing/logobserver/LogObserver.h"
 #include "testing/support/Pump.h"
@@ -48,21 +49,6 @@ std::string Describe(const RECT& r) {
 
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
-std::wstring MakePageFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder =
-        std::wstring(temp) + L"pl_hookbutton_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"floatingButton").c_str(), nullptr);
-    const std::string page = "<html><head></head><body><img src=\"button.png\"></body></html>";
-    HANDLE file = CreateFileW((folder + L"floatingButton\\index.html").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, page.data(), static_cast<DWORD>(page.size()), &written, nullptr);
-    CloseHandle(file);
-    return folder;
-}
 
 class HookFloatButtonTest : public ::testing::Test {
 protected:
@@ -70,7 +56,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         ASSERT_TRUE(pl::StoreRegistryDword(HKEY_CURRENT_USER, pl::kProductKey, L"ShortCutID", 113));
         pl::HookFloatButtonSettings settings;
-        settings.pageFolder = MakePageFolder();
+        settings.pageFolder = pltest::WriteFloatButtonTestPage(L"pl_hookbutton_");
         // The key press is recorded with what the manager had received by then.
         settings.services.pressKey = [this](BYTE key) {
             keys_.push_back(key);
