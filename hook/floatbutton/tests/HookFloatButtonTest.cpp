@@ -54,6 +54,7 @@ class HookFloatButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_TRUE(pl::CreateRegistryKey(HKEY_CURRENT_USER, pl::kProductKey));
         ASSERT_TRUE(pl::StoreRegistryDword(HKEY_CURRENT_USER, pl::kProductKey, L"ShortCutID", 113));
         pl::HookFloatButtonSettings settings;
         settings.pageFolder = pltest::WriteFloatButtonTestPage(L"pl_hookbutton_");
@@ -334,6 +335,35 @@ TEST_F(HookFloatButtonTest, SwitchOffAsksAndTellsTheManagerOnYes) {
         }
         EXPECT_EQ(names, c.namesSent);
     }
+}
+
+// With the real browser control (which may be missing, as under Wine without its page engine) a
+// request returns at once: either the button is there with its window, or the object gave it up and
+// ended, so that no object waits for a button that never reports.
+TEST(HookFloatButtonRealBrowser, ARequestNeverLeavesAButtonWithoutWindow) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 100, 200, 400, 60, nullptr, nullptr,
+                                      nullptr, nullptr);
+    SetForegroundWindow(edit);
+    SetFocus(edit);
+    ASSERT_TRUE(pltest::PumpUntil([&] { return GetFocus() == edit; }, kDeadlineMs));
+    pl::HookProcess().fbAllowedHere = true;
+    pl::HookProcess().focus = edit;
+    pl::HookFloatButtonSettings settings;
+    settings.pageFolder = pltest::WriteFloatButtonTestPage(L"pl_hookbutton_real_");
+    pl::SetHookFloatButtonSettings(settings);
+    pl::ShowFloatingButtonForFocus();
+    pl::HookFocusWndObject* object = pl::HookFocusWndObject::Find(edit);
+    if (object) {
+        EXPECT_TRUE(object->FloatingButton());
+        EXPECT_TRUE(IsWindow(object->ButtonWindow()));
+    }
+    pl::CloseFocusFloatingButton();
+    EXPECT_TRUE(pltest::PumpUntil([&] { return pl::HookFocusWndObject::Find(edit) == nullptr; }, kDeadlineMs));
+    DestroyWindow(edit);
+    pl::SetHookFloatButtonSettings(pl::HookFloatButtonSettings());
+    pl::HookProcess().focus = nullptr;
+    CoUninitialize();
 }
 
 // The page's window.external: the seven names in any case, one name per call, SetSize's two
