@@ -195,8 +195,11 @@ TEST_F(HookFloatButtonTest, ClosesWhenTheControlIsLeft) {
     };
     const Case cases[] = {
         {"another window of the thread closes",
-         [] {
+         [this] {
              HWND dialog = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+             // Only the closing closes the button: a new window of the thread does not.
+             pltest::PumpPending();
+             EXPECT_TRUE(IsWindow(object_ ? object_->ButtonWindow() : nullptr));
              SendMessageW(dialog, WM_CLOSE, 0, 0);  // the default closing destroys it
          }},
         {"the focus moves to another control", [this] { SetFocus(other_); }},
@@ -208,9 +211,9 @@ TEST_F(HookFloatButtonTest, ClosesWhenTheControlIsLeft) {
         SetFocus(edit_);
         const HWND window = ShowAndLoad();
         ASSERT_TRUE(window);
-        SetFocus(window);  // the button itself and the control keep it
-        SetFocus(edit_);
-        ASSERT_TRUE(IsWindow(window));
+        // Nothing has asked the button to close yet.
+        MSG posted;
+        ASSERT_FALSE(PeekMessageW(&posted, window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
         c.leave();
         EXPECT_TRUE(ObjectEnded());
         EXPECT_FALSE(IsWindow(window));
