@@ -9,7 +9,4 @@ void StartOutlookCheckOnSend(bool) {}
 bool CaptureThroughWord(bool) { return false; }
 bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
 
-void ShowFloatingButtonForFocus() {}
-void CloseFocusFloatingButton() {}
-
 }  // namespace pl
