@@ -6,7 +6,4 @@ namespace pl {
 bool IsOutlookComposeWindow() { return false; }
 void StartOutlookCheckOnSend(bool) {}
 
-void ShowFloatingButtonForFocus() {}
-void CloseFocusFloatingButton() {}
-
 }  // namespace pl
