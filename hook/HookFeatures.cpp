@@ -6,7 +6,4 @@ namespace pl {
 bool IsOutlookComposeWindow() { return false; }
 void StartOutlookCheckOnSend(bool) {}
 
-bool CaptureThroughWord(bool) { return false; }
-bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
-
 }  // namespace pl

@@ -22,8 +22,9 @@ bool FloatingButtonAllowedForTrigger();
 bool IsOutlookComposeWindow();
 void StartOutlookCheckOnSend(bool on);
 
-// The Word document of the focus window went to the editor (true, whatever the editor did), or Word
-// could not be reached (false: the other capture paths follow).
+// The Word document of the focus window went to the editor (true, whatever the editor did; also when
+// Word is still starting and the check follows once it answers), or Word could not be reached (false:
+// the other capture paths follow).
 bool CaptureThroughWord(bool outlookMode);
 // The Word document whose editor window is target goes to the editor through word (Word's application
 // object): the way of the check key in Word, and of "Show Corrections" when a mail is sent. notCompose

@@ -19,6 +19,7 @@
 #include "hook/HotkeyCapture.h"
 #include "hook/KeyboardHook.h"
 #include "hook/floatbutton/HookFloatButton.h"
+#include "hook/word/DocHandler.h"
 
 namespace pl {
 
@@ -112,6 +113,12 @@ bool HookFocusWndObject::CheckText(HWND target, const std::wstring& text) {
     return GetOrCreate(target)->ShowEditor(text);
 }
 
+bool HookFocusWndObject::CheckWordDocument(HWND target, const Automation& word, bool notCompose) {
+    HookFocusWndObject* object = GetOrCreate(target);
+    object->notCompose_ = notCompose;
+    return object->ShowWordEditor(word);
+}
+
 bool HookFocusWndObject::IsEditorOpenFor(HWND target) {
     ScopedLock lock(g_registryLock);
     const auto found = g_objects.find(target);
@@ -157,9 +164,31 @@ bool HookFocusWndObject::ShowEditor(const std::wstring& text) {
     return true;
 }
 
+bool HookFocusWndObject::ShowWordEditor(const Automation& word) {
+    if (!EnsureWindow()) {
+        LogMessage(LogError, LogHook, L"The focus window object of %#x has no window", Hex(target_));
+        End();
+        return false;
+    }
+    busy_ = true;
+    wordHandler_.reset(new DocHandler(word, target_, Handle()));
+    if (!wordHandler_->PrepareText(notCompose_) || !wordHandler_->ShowEditor()) {
+        OnEditorClosed(2);
+        return false;
+    }
+    EnableWindow(target_, FALSE);
+    serverWnd_ = FindWindowW(peer::kServerProxyClass, nullptr);
+    SetTimer(Handle(), kServerWatchTimer, kServerWatchMs, nullptr);
+    return true;
+}
+
 void HookFocusWndObject::OnEditorClosed(int code) {
     EnableWindow(target_, TRUE);
     ActivateWindow(target_, true);
+    if (wordHandler_) {
+        wordHandler_->HandlePLWindowClosed(code);
+        wordHandler_.reset();
+    }
     if (textHandler_) {
         textHandler_->OnEditorClosed(code);
         textHandler_.reset();
@@ -172,6 +201,7 @@ void HookFocusWndObject::OnProxyShutdown() {
     HookProcess().fbAllowedHere = false;
     // The handler's close steps would talk to a server that is going away.
     textHandler_.reset();
+    wordHandler_.reset();
     busy_ = false;
     EnableWindow(target_, TRUE);
     SetFocus(target_);
@@ -327,17 +357,28 @@ bool HookFocusWndObject::ProcessWindowMessage(HWND window, UINT message, WPARAM 
         OnServerWatch();
         return true;
     case engine::WM_PL_APPLY_CHANGES:
-        if (textHandler_) result = textHandler_->ApplyUserChanges();
+        if (wordHandler_) {
+            const bool applied = wordHandler_->ApplyChanges();
+            if (!applied && !wordHandler_->ApplyBoxShown()) {
+                MessageBoxW(nullptr,
+                            L"Unexpected error occured while trying to apply changes.\nPlease contact the Penlark "
+                            L"support for more info",
+                            L"Penlark", MB_ICONERROR);
+            }
+            result = applied;
+        } else if (textHandler_) {
+            result = textHandler_->ApplyUserChanges();
+        }
         return true;
     case engine::WM_PL_EDITOR_CLOSED:
         if (!ending_) OnEditorClosed(static_cast<int>(wParam));
         return true;
     case engine::WM_PL_IS_NEXT_DOC_TEXT:
         // Only a Word document has parts after the first.
-        result = FALSE;
+        result = wordHandler_ && wordHandler_->FindNextPart() ? TRUE : FALSE;
         return true;
     case engine::WM_PL_CHECK_NEXT_DOC_TEXT:
-        result = 0;
+        result = wordHandler_ ? wordHandler_->CheckNextPart() : 0;
         return true;
     case proxy::WM_PL_PROXY_SHUTDOWN:
         if (!ending_) OnProxyShutdown();

@@ -26,12 +26,14 @@
 #include <memory>
 #include <string>
 
+#include "common/framework/Automation.h"
 #include "common/framework/ComPtr.h"
 #include "common/framework/Window.h"
 #include "common/textdoc/TextDocHandler.h"
 
 namespace pl {
 
+class DocHandler;
 class FloatButtonHtmlWindow;
 
 class HookFocusWndObject : public WindowBase {
@@ -46,6 +48,10 @@ public:
     // The captured text of target goes to the editor; false when the editor did not open (the target
     // is then enabled and activated again).
     static bool CheckText(HWND target, const std::wstring& text);
+    // The Word document whose editor window is target goes to the editor through word (Word's
+    // application object); notCompose false takes a compose window's mail text when nothing is
+    // selected. False when the editor did not open (the target is then given back).
+    static bool CheckWordDocument(HWND target, const Automation& word, bool notCompose);
     // The editor is open for this window: its keys pass the hook untouched.
     static bool IsEditorOpenFor(HWND target);
 
@@ -68,6 +74,7 @@ public:
     bool LookupButtonOffset(const RECT& rect, int64_t& offset) const;
 
     bool ShowEditor(const std::wstring& text);
+    bool ShowWordEditor(const Automation& word);
     // 1 accepted, 2 rejected.
     void OnEditorClosed(int code);
     // The editor server is going away: the target back without the handler's close steps.
@@ -76,6 +83,7 @@ public:
     HWND Target() const { return target_; }
     bool Busy() const { return busy_; }
     TextDocHandler* TextHandler() const { return textHandler_.get(); }
+    DocHandler* WordHandler() const { return wordHandler_.get(); }
     FloatButtonHtmlWindow* FloatingButton() const { return button_.Get(); }
     // The button's window as the button handed it out.
     HWND ButtonWindow() const { return reinterpret_cast<HWND>(static_cast<INT_PTR>(buttonWindowCell_)); }
@@ -98,6 +106,9 @@ private:
 
     HWND target_;
     std::unique_ptr<TextDocHandler> textHandler_;
+    // For a Word document, the Word handler instead of the text handler; it also answers the engine's
+    // questions for the document's next part.
+    std::unique_ptr<DocHandler> wordHandler_;
     bool busy_ = false;
     bool notCompose_ = true;
     bool ending_ = false;

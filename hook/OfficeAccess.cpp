@@ -2,8 +2,11 @@
 
 #include <ole2.h>
 
+#include "common/framework/Guard.h"
 #include "common/services/Log.h"
+#include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
 #include "hook/HookProcess.h"
 
 namespace pl {
@@ -36,7 +39,8 @@ bool OutlookCheckOnSendEnabled() { return ReadProductFlag(L"OutlookCheckOnSend",
 bool UseOutlookApis() { return ReadProductFlag(L"UseOutlookAPIs", true); }
 bool UseOutlookSecurityManager() { return ReadProductFlag(L"UseOLSecurityManager", true); }
 
-Automation GetRunningOfficeApplication(const wchar_t* progId) {
+Automation GetRunningOfficeApplication(const wchar_t* progId, bool* starting) {
+    if (starting) *starting = false;
     Automation result;
     CLSID clsid = {};
     HRESULT hr = CLSIDFromProgID(progId, &clsid);
@@ -46,6 +50,11 @@ Automation GetRunningOfficeApplication(const wchar_t* progId) {
     }
     ComPtr<IUnknown> running;
     hr = GetActiveObject(clsid, nullptr, running.Out());
+    if (hr == MK_E_UNAVAILABLE) {
+        if (starting) *starting = true;
+        LogMessage(LogInfo, LogHook, L"GetActiveObject(%s) found no running object yet", progId);
+        return result;
+    }
     if (FAILED(hr) || !running) {
         LogMessage(LogError, LogHook, L"GetActiveObject(%s) failed with error %#x", progId, hr);
         return result;
@@ -53,15 +62,89 @@ Automation GetRunningOfficeApplication(const wchar_t* progId) {
     return Automation::FromUnknown(running.Get());
 }
 
-Automation GetWordApplication(bool outlookMode) {
-    if (!outlookMode) {
-        Automation word = GetRunningOfficeApplication(L"Word.Application");
-        return QueryAutomation(word.Get(), IID_WordApplication);
+namespace {
+
+// The one wait under way in this process: the key path starts at most one check at a time.
+struct OfficeWait {
+    UINT_PTR timer = 0;
+    std::wstring progId;
+    CLSID clsid = {};
+    int tries = 0;
+    OfficeArrival arrived;
+};
+OfficeWait g_wait;
+
+void EndOfficeWait(const Automation& application) {
+    KillTimer(nullptr, g_wait.timer);
+    g_wait.timer = 0;
+    OfficeArrival arrived;
+    arrived.swap(g_wait.arrived);
+    const HWND foreground = HookProcess().foreground;
+    if (foreground && IsWindow(foreground)) ActivateWindow(foreground, false);
+    arrived(application);
+}
+
+void CALLBACK OnOfficeRetryTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    GuardCall(L"OnOfficeRetryTimer", 0, [id] {
+        if (id != g_wait.timer) {
+            KillTimer(nullptr, id);
+            return 0;
+        }
+        ++g_wait.tries;
+        ComPtr<IUnknown> running;
+        const HRESULT hr = GetActiveObject(g_wait.clsid, nullptr, running.Out());
+        if (SUCCEEDED(hr) && running) {
+            LogMessage(LogInfo, LogHook, L"GetActiveObject(%s) succeeded at attempt %d", g_wait.progId.c_str(),
+                       g_wait.tries);
+            EndOfficeWait(Automation::FromUnknown(running.Get()));
+        } else if (g_wait.tries >= kOfficeRetries) {
+            LogMessage(LogError, LogHook, L"GetActiveObject(%s) failed %d more times, the last with error %#x",
+                       g_wait.progId.c_str(), g_wait.tries, hr);
+            EndOfficeWait(Automation());
+        }
+        return 0;
+    });
+}
+
+}  // namespace
+
+bool WaitForRunningOfficeApplication(const wchar_t* progId, OfficeArrival arrived) {
+    if (g_wait.timer) {
+        LogMessage(LogWarning, LogHook, L"A wait for %s is under way; %s is not waited for", g_wait.progId.c_str(),
+                   progId);
+        return false;
     }
-    Automation outlook = GetRunningOfficeApplication(L"Outlook.Application");
-    if (!outlook) return Automation();
+    CLSID clsid = {};
+    if (FAILED(CLSIDFromProgID(progId, &clsid))) return false;
+    const HWND manager = FindResidentWindow();
+    if (!SetForegroundWindow(manager)) {
+        LogMessage(LogWarning, LogHook, L"Failed to SetForegroundWindow for = %#x!",
+                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(manager)));
+    }
+    // The timer calls back into this library later: it stays mapped.
+    PinHookModule();
+    g_wait.timer = SetTimer(nullptr, 0, kOfficeRetryMs, &OnOfficeRetryTimer);
+    if (!g_wait.timer) {
+        LogMessage(LogError, LogHook, L"The wait for %s has no timer (error %d)", progId, static_cast<int>(GetLastError()));
+        return false;
+    }
+    g_wait.progId = progId;
+    g_wait.clsid = clsid;
+    g_wait.tries = 0;
+    g_wait.arrived = std::move(arrived);
+    return true;
+}
+
+Automation GetWordApplication(bool outlookMode) {
+    return WordApplicationFrom(GetRunningOfficeApplication(outlookMode ? L"Outlook.Application" : L"Word.Application"),
+                               outlookMode);
+}
+
+Automation WordApplicationFrom(const Automation& running, bool outlookMode) {
+    if (!running) return Automation();
+    if (!outlookMode) return QueryAutomation(running.Get(), IID_WordApplication);
     Automation inspector;
-    if (FAILED(outlook.GetObject(L"ActiveInspector", inspector))) {
+    if (FAILED(running.GetObject(L"ActiveInspector", inspector))) {
         LogMessage(LogWarning, LogHook,
                    L"Failed to get ActiveInspector object in Outlook mode (user might have pressed F2 on the "
                    L"preview pane)");
@@ -80,6 +163,46 @@ Automation GetWordApplication(bool outlookMode) {
     Automation application;
     document.GetObject(L"Application", application);
     return application;
+}
+
+bool RequestWordApplication(bool outlookMode, OfficeArrival arrived) {
+    const wchar_t* progId = outlookMode ? L"Outlook.Application" : L"Word.Application";
+    bool starting = false;
+    const Automation running = GetRunningOfficeApplication(progId, &starting);
+    if (running) {
+        const Automation word = WordApplicationFrom(running, outlookMode);
+        if (!word) return false;
+        arrived(word);
+        return true;
+    }
+    if (!starting) return false;
+    return WaitForRunningOfficeApplication(progId, [outlookMode, arrived](const Automation& later) {
+        const Automation word = WordApplicationFrom(later, outlookMode);
+        if (word) arrived(word);
+    });
+}
+
+Automation GetMailTextRange(const Automation& document) {
+    Automation content, paragraphs;
+    LONG count = 0;
+    if (FAILED(document.GetObject(L"Content", content)) || FAILED(content.GetObject(L"Paragraphs", paragraphs)) ||
+        FAILED(paragraphs.GetLong(L"Count", count))) {
+        return Automation();
+    }
+    for (LONG i = 1; i <= count; ++i) {
+        Automation paragraph, range;
+        std::wstring text;
+        LONG start = 0;
+        if (FAILED(paragraphs.GetObject(L"Item", paragraph, {LongArgument(i)})) ||
+            FAILED(paragraph.GetObject(L"Range", range)) || FAILED(range.GetText(L"Text", text))) {
+            return Automation();
+        }
+        if (text.compare(0, 5, L"From:") != 0) continue;
+        // The quoted earlier message begins here: the mail text ends before it.
+        if (FAILED(range.GetLong(L"Start", start)) || FAILED(content.PutLong(L"End", start))) return Automation();
+        break;
+    }
+    return content;
 }
 
 }  // namespace pl

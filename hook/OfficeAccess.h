@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "common/framework/Automation.h"
 
 namespace pl {
@@ -29,11 +31,33 @@ bool UseOutlookApis();             // "UseOutlookAPIs"
 bool UseOutlookSecurityManager();  // "UseOLSecurityManager"
 
 // The running object of progId ("Outlook.Application", "Word.Application"), or an empty holder. A
-// failure is logged (HOOK).
-Automation GetRunningOfficeApplication(const wchar_t* progId);
+// failure is logged (HOOK). starting (when given) tells whether the application runs but has not put
+// its object in the running object table yet (MK_E_UNAVAILABLE): Office does so once it loses the
+// foreground, and WaitForRunningOfficeApplication then waits for it.
+Automation GetRunningOfficeApplication(const wchar_t* progId, bool* starting = nullptr);
+
+// After a starting answer: the resident program's window is brought to the foreground (so that Office
+// registers), and up to kOfficeRetries more tries follow, kOfficeRetryMs apart, on a timer of this
+// thread (the application's own: nothing here may sleep on it). Then the foreground that the key handler
+// recorded comes back and arrived gets the object, or an empty holder after the last failure. False
+// (and arrived is never called) when the timer could not be set or another wait is under way.
+const int kOfficeRetries = 5;
+const UINT kOfficeRetryMs = 500;
+using OfficeArrival = std::function<void(const Automation& application)>;
+bool WaitForRunningOfficeApplication(const wchar_t* progId, OfficeArrival arrived);
 
 // Word's application object, or an empty holder. outlookMode: through the running Outlook's active
 // inspector and its WordEditor; otherwise the running "Word.Application".
 Automation GetWordApplication(bool outlookMode);
+// The same from an application object that GetRunningOfficeApplication gave for the mode.
+Automation WordApplicationFrom(const Automation& running, bool outlookMode);
+// Word's application object now (arrived is called before the return), or later when the application
+// is starting (WaitForRunningOfficeApplication; arrived is called only when Word was reached). False when
+// Word cannot be reached and nothing is pending.
+bool RequestWordApplication(bool outlookMode, OfficeArrival arrived);
+
+// The mail text of a compose window's Word document: its content up to the paragraph that begins with
+// "From:" (the quoted earlier message), or the whole content. Empty when Word failed.
+Automation GetMailTextRange(const Automation& document);
 
 }  // namespace pl
