@@ -7,8 +7,6 @@ bool HandleNotifierKey(UINT, bool) { return false; }
 void HandleFloatButtonKey(UINT) {}
 bool FloatingButtonAllowedForTrigger() { return false; }
 
-bool IsOutlookComposeWindow() { return false; }
-void StartOutlookCheckOnSend(bool) {}
 
 bool CaptureThroughWord(bool) { return false; }
 bool CheckWordDocument(HWND, const Automation&, bool) { return false; }

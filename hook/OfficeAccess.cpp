@@ -5,6 +5,9 @@
 #include "common/services/Log.h"
 #include "common/services/Registry.h"
 #include "hook/HookProcess.h"
+#include "hook/outlook/OutlookPlugin.h"
+#include "hook/outlook/core/MailCheckRules.h"
+#include "common/win/WideText.h"
 
 namespace pl {
 
@@ -67,6 +70,8 @@ Automation GetWordApplication(bool outlookMode) {
                    L"preview pane)");
         return Automation();
     }
+    // The check key takes this mail to the editor now: the check on send lets go of its compose window.
+    if (OutlookPlugin* plugin = CurrentOutlookPlugin()) plugin->RemoveInspector(inspector.Get());
     Automation editor;
     const HRESULT hr = inspector.GetObject(L"WordEditor", editor);
     Automation document = QueryAutomation(editor.Get(), IID_WordDocument);
@@ -80,6 +85,29 @@ Automation GetWordApplication(bool outlookMode) {
     Automation application;
     document.GetObject(L"Application", application);
     return application;
+}
+
+Automation GetMailTextRange(const Automation& document) {
+    Automation content;
+    if (!document || FAILED(document.GetObject(L"Content", content))) return Automation();
+    Automation paragraphs;
+    LONG count = 0;
+    if (FAILED(content.GetObject(L"Paragraphs", paragraphs)) || FAILED(paragraphs.GetLong(L"Count", count))) {
+        return content;
+    }
+    for (LONG i = 1; i <= count; ++i) {
+        Automation paragraph, range;
+        if (FAILED(paragraphs.GetObject(L"Item", paragraph, {LongArgument(i)})) ||
+            FAILED(paragraph.GetObject(L"Range", range))) {
+            continue;
+        }
+        std::wstring text;
+        if (FAILED(range.GetText(L"Text", text)) || !mailcheck::IsQuoteHeader(ToU16(text))) continue;
+        LONG start = 0;
+        if (SUCCEEDED(range.GetLong(L"Start", start))) content.PutLong(L"End", start);
+        break;
+    }
+    return content;
 }
 
 }  // namespace pl

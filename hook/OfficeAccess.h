@@ -36,4 +36,9 @@ Automation GetRunningOfficeApplication(const wchar_t* progId);
 // inspector and its WordEditor; otherwise the running "Word.Application".
 Automation GetWordApplication(bool outlookMode);
 
+// The range of a mail's Word document that holds the user's own text: its Content, ended where the
+// first paragraph beginning with "From:" starts (the quoted part of a reply or forward). An empty
+// holder when the document has no Content.
+Automation GetMailTextRange(const Automation& document);
+
 }  // namespace pl

@@ -5,6 +5,7 @@
 #include "common/framework/ComHolders.h"
 #include "common/resident/ResidentFiles.h"
 #include "common/services/Log.h"
+#include "common/services/Registry.h"
 
 namespace pl {
 
@@ -66,6 +67,8 @@ HRESULT SetDisableOOMWarnings(IDispatch* manager, bool disable) {
 }
 
 OutlookWarningsOff::OutlookWarningsOff() {
+    // The user (or an administrator) may keep the component out of Outlook altogether.
+    if (!ReadProductFlag(L"UseOLSecurityManager", true)) return;
     ComPtr<IDispatch> manager;
     const HRESULT hr = CreateOutlookSecurityManager(manager);
     if (FAILED(hr)) {
