@@ -322,8 +322,8 @@ void OutlookPlugin::CheckMail(const Automation& mail, VARIANT_BOOL* cancel) {
         LogMessage(LogError, LogHook, L"ItemSend: Failed to get Document object!");
         return;
     }
+    if (mailcheck::IsBlankMailText(ToU16(text))) return;  // nothing to check: the mail goes
     text = ToWide(mailcheck::CutMailText(ToU16(text)));
-    if (text.empty()) return;
 
     const INT_PTR result = dialog_.Run(editor, subject, text);
     const bool failed = dialog_.Failed();

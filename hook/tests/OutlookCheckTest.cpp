@@ -97,7 +97,20 @@ HWND TopLevelOf(DWORD process, const wchar_t* className, const std::wstring& tit
     return search.found;
 }
 
-HWND EditorIn(HWND window) { return FindWindowExW(window, nullptr, L"_WwG", nullptr); }
+BOOL CALLBACK FindEditor(HWND window, LPARAM context) {
+    wchar_t name[8] = {};
+    GetClassNameW(window, name, 8);
+    if (lstrcmpW(name, L"_WwG")) return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+// The first "_WwG" descendant.
+HWND EditorIn(HWND window) {
+    HWND editor = nullptr;
+    EnumChildWindows(window, FindEditor, reinterpret_cast<LPARAM>(&editor));
+    return editor;
+}
 
 std::wstring Hex(HWND window) {
     wchar_t text[32];
@@ -150,6 +163,14 @@ protected:
             kDeadlineMs);
         keybd_event(VK_F24, 0, 0, 0);
         keybd_event(VK_F24, 0, KEYEVENTF_KEYUP, 0);
+        if (!focused) {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+            std::printf("  not focused: window %p, editor %p, foreground %p, focus %p\n", static_cast<void*>(window),
+                        static_cast<void*>(editor), static_cast<void*>(GetForegroundWindow()),
+                        static_cast<void*>(info.hwndFocus));
+        }
         return focused;
     }
 

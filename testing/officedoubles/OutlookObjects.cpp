@@ -360,6 +360,8 @@ HWND ComposeWindow::Open(const std::wstring& caption, WordDocumentObject* docume
         Destroy();
         return nullptr;
     }
+    // The window was activated before its editor existed: the focus goes there now, as Outlook's would.
+    if (GetActiveWindow() == window) SetFocus(view_.Handle());
     return window;
 }
 

@@ -46,6 +46,15 @@ bool KeepsEditorInOutlook(const std::u16string& version) {
 
 bool IsQuoteHeader(const std::u16string& paragraph) { return paragraph.compare(0, 5, u"From:") == 0; }
 
+bool IsBlankMailText(const std::u16string& text) {
+    for (char16_t unit : text) {
+        if (unit != 9 && unit != 10 && unit != 11 && unit != 12 && unit != 13 && unit != 32 && unit != 0x00A0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::u16string CutMailText(const std::u16string& text, size_t limit) {
     if (text.size() <= limit) return text;
     size_t end = limit;

@@ -26,6 +26,10 @@ bool KeepsEditorInOutlook(const std::u16string& version);
 // or forward.
 bool IsQuoteHeader(const std::u16string& paragraph);
 
+// A mail text of blanks and line ends only: an empty mail, since Word's document of an empty mail still
+// holds its final paragraph mark.
+bool IsBlankMailText(const std::u16string& text);
+
 // The first kMaxMailTextUnits units of text; a surrogate pair that the limit would split is left out
 // whole, so the server never gets half a character.
 std::u16string CutMailText(const std::u16string& text, size_t limit = kMaxMailTextUnits);

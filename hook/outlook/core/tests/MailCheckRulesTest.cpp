@@ -78,6 +78,11 @@ TEST(MailCheckRules, ComposeMarkersVersionsAndQuoteHeaders) {
     };
     for (const auto& v : versions) EXPECT_EQ(v.inOutlook, KeepsEditorInOutlook(v.version)) << Narrow(v.version);
 
+    EXPECT_TRUE(IsBlankMailText(u""));
+    EXPECT_TRUE(IsBlankMailText(u"\r"));  // an empty mail's document: its final paragraph mark
+    EXPECT_TRUE(IsBlankMailText(u" \t\r\n\u00a0\r"));
+    EXPECT_FALSE(IsBlankMailText(u"\r.\r"));
+
     EXPECT_TRUE(IsQuoteHeader(u"From: Ann\r"));
     EXPECT_TRUE(IsQuoteHeader(u"From:"));
     EXPECT_FALSE(IsQuoteHeader(u"from: Ann"));
