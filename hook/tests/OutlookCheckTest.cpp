@@ -441,10 +441,22 @@ TEST_F(WordMailEditorTest, WordLeavesTheCheckToOutlook2007WhichKeepsItsEditorInI
     EXPECT_FALSE(WaitForRecord(word_.ProcessId(), L"OutlookPlugin attached", 0));
 }
 
-TEST_F(WordMailEditorTest, WordAttachesForOutlook2003) {
+TEST_F(WordMailEditorTest, WordChecksTheMailsOfOutlook2003) {
     ASSERT_TRUE(outlook_.Start(L"outlook.exe", L"--release 2003"));
     ASSERT_NO_FATAL_FAILURE(StartWordMail());
-    EXPECT_TRUE(WaitForRecord(word_.ProcessId(), L"OutlookPlugin attached"));
+    ASSERT_TRUE(WaitForRecord(word_.ProcessId(), L"OutlookPlugin attached"));
+    // Outlook's ItemSend reaches Word's plugin across the processes; the text is Word's active document.
+    ASSERT_TRUE(word_.Ok({L"settext", L"Word's mail text\rFrom: Bob\rquoted"}));
+    ASSERT_TRUE(outlook_.Compose(L"Across", L"Outlook's own copy"));
+    Send();
+    const HWND dialog = AnsweredDialog(L"Across");
+    ASSERT_NE(nullptr, dialog);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(dialog, &owner);
+    EXPECT_EQ(word_.ProcessId(), owner);
+    ASSERT_TRUE(pltest::PressDialogButton(dialog, IDCANCEL));
+    EXPECT_EQ(L"cancelled", SendState());
+    EXPECT_EQ("Word%27s mail text%0d", Narrow16(SentText()));
 }
 
 TEST_F(WordMailEditorTest, ASetUpThatFoundNoOutlookIsTriedAgain) {
