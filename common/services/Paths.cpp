@@ -157,14 +157,4 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder) {
 
 std::wstring FindHtmlFolder(HMODULE module) { return FindHtmlFolderBeside(GetModuleFolder(module)); }
 
-std::wstring GetUserDataFolder() {
-    wchar_t appData[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return std::wstring();
-    const std::wstring folder = std::wstring(appData) + L"\\" + GetProductName() + L"\\";
-    if (!IsDirectory(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !IsDirectory(folder)) {
-        return std::wstring();
-    }
-    return folder;
-}
-
 }  // namespace pl

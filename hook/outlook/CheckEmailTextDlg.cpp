@@ -5,7 +5,7 @@
 #include "common/core/ManagerPackets.h"
 #include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
-#include "common/services/IniSettings.h"
+#include "common/services/core/DecimalNumber.h"
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
@@ -57,6 +57,21 @@ void CenterInWorkArea(HWND dialog, HWND owner) {
     if (x < area.left) x = area.left;
     if (y < area.top) y = area.top;
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ConnectTimeout of "settings.ini" (section main) beside the library, in milliseconds; 3000 when it is
+// missing or empty. Read here rather than through the settings class, whose folder functions would
+// bring SHELL32 into the hook library's imports.
+int ConnectTimeoutSetting() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(HookModule(), path, MAX_PATH);
+    std::wstring file(path, length < MAX_PATH ? length : 0);
+    const size_t slash = file.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return 3000;
+    file = file.substr(0, slash + 1) + L"settings.ini";
+    wchar_t value[32] = {};
+    GetPrivateProfileStringW(L"main", L"ConnectTimeout", L"", value, 32, file.c_str());
+    return value[0] ? DecimalOrZero(ToU16(value)) : 3000;
 }
 
 // FF FE, the UTF-16LE text and its 0 unit.
@@ -214,7 +229,7 @@ void CheckEmailTextDlg::OnWaitTimer() {
 }
 
 void CheckEmailTextDlg::OnDoNotShowAgain() {
-    const bool ticked = IsDlgButtonChecked(window_, kEmailDoNotShowAgain) == BST_CHECKED;
+    const bool ticked = SendDlgItemMessageW(window_, kEmailDoNotShowAgain, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (ticked && hintDue_) {
         hintDue_ = false;
         MessageBoxW(nullptr, kReEnableHint, L"Penlark", MB_OK | MB_TOPMOST | MB_ICONINFORMATION);
@@ -226,12 +241,11 @@ void CheckEmailTextDlg::OnDoNotShowAgain() {
 void CheckEmailTextDlg::PostEmailCheck(const std::wstring& text) {
     std::wstring userId;
     ReadUserId(userId);
-    CIniSettings settings;
     EmailCheckRequest request;
     request.senderBitness = sizeof(void*) == 8 ? 64 : 32;
     request.replyWindow = HandleToWire(window_);
     request.requestName = u"OutlookMail";
-    request.timeoutMs = settings.GetConnectTimeout();
+    request.timeoutMs = ConnectTimeoutSetting();
     request.url = mailcheck::SummaryUrl(kMakerWebServer, ToU16(userId), ToU16(text));
     HWND manager = FindResidentWindow();
     if (!manager) {
