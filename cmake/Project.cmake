@@ -179,7 +179,11 @@ endfunction()
 #   `cmake --install` lays the shipped files out (tools/install.sh).
 #   HOOK: a library that the system maps into other programs. It is linked with the win32 thread-model
 #   runtime, so that nothing but its DllMain runs there at attach: the posix one brings winpthreads, whose
-#   TLS callback adds a vectored exception handler and sees every thread of the host.
+#   TLS callback adds a vectored exception handler and sees every thread of the host. It is also linked
+#   small, since every process of the desktop maps it: sections nothing uses are dropped, and the C++
+#   runtime's default terminate handler, which only writes the exception's demangled name to a stderr
+#   that a GUI host does not have before it aborts, is abort itself, so the demangler (a fifth of the
+#   library) stays out.
 function(pl_deliverable name)
   cmake_parse_arguments(A "HOOK" "OUTPUT;TYPE;DEF" "SOURCES;LIBS" ${ARGN})
   if(A_TYPE STREQUAL "DLL")
@@ -202,6 +206,14 @@ function(pl_deliverable name)
     endif()
     set_target_properties(${name} PROPERTIES
       CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/link-with-win32-threads.sh;${PL_WIN32_THREADS_CXX_PATH}")
+    # i686 symbols carry the leading underscore of the C names.
+    if(PL_WIN64)
+      set(c_prefix "")
+    else()
+      set(c_prefix "_")
+    endif()
+    target_link_options(${name} PRIVATE -Wl,--gc-sections
+      "-Wl,--defsym,${c_prefix}_ZN9__gnu_cxx27__verbose_terminate_handlerEv=${c_prefix}abort")
   endif()
   pl_link_xpcompat(${name})
   get_filename_component(base ${A_OUTPUT} NAME_WE)

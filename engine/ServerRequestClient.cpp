@@ -65,7 +65,7 @@ void CServerRequestClient::PrepareRequest(ServerHttpClient& http, const wchar_t*
     http.SetHeaderText(BuildHttpHeaders());
     for (const auto& header : BuildHttpHeaderMap()) http.SetHeader(header.first, header.second);
     http.SetRequestName(name);
-    http.SetTimeout(settings_.GetConnectTimeout());
+    http.SetTimeout(ConnectTimeout());
 }
 
 void CServerRequestClient::QuerySentence(const std::u16string& text, int profileNumber, SentenceCompletion completion,

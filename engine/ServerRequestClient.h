@@ -68,8 +68,14 @@ public:
 
     std::vector<SentenceResultEntry>& AnswerEntries() { return entries_; }
 
-    // The settings' connect timeout (milliseconds) and the address of the accepted-corrections report.
-    int ConnectTimeout() const { return settings_.GetConnectTimeout(); }
+    // The timeout of every request (milliseconds): the settings' connect timeout, or the default one when
+    // the file gives 0 or less (a text that is no number reads as 0). A request's timeout of 0 would have
+    // its watchdog end it 100 ms after it started, and a negative one would let it wait for ever.
+    int ConnectTimeout() const {
+        const int configured = settings_.GetConnectTimeout();
+        return configured > 0 ? configured : kDefaultConnectTimeoutMs;
+    }
+    // The address of the accepted-corrections report.
     std::wstring UserSelectionsReportUrl() const { return settings_.GetUserSelectionsReportUrl(); }
 
 private:

@@ -3,11 +3,6 @@
 
 namespace pl {
 
-bool HandleNotifierKey(UINT, bool) { return false; }
-void HandleFloatButtonKey(UINT) {}
-bool FloatingButtonAllowedForTrigger() { return false; }
-
-
 bool CaptureThroughWord(bool) { return false; }
 bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
 

@@ -384,6 +384,8 @@ void CaptureByCopy(HWND target, uint32_t mode) {
 
 bool IsWordEditorFocus(HWND focus) { return hookrules::IsWordEditorClass(ToU16(ClassOf(focus))); }
 
+}  // namespace
+
 void LogFocusDebugInfo(const HookProcessState& state) {
     LogMessage(LogDebug, LogHook, L"[HookDebug] Focus window = %#x, focus thread = %#x, hook thread = %#x",
                Hex(state.focus), static_cast<unsigned>(state.focusThread), static_cast<unsigned>(state.hookThread));
@@ -399,8 +401,6 @@ void LogFocusDebugInfo(const HookProcessState& state) {
                static_cast<int>(info.rcCaret.top), static_cast<int>(info.rcCaret.right),
                static_cast<int>(info.rcCaret.bottom));
 }
-
-}  // namespace
 
 void SendCtrlC() {
     keybd_event(VK_CONTROL, 0, 0, 0);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/textdoc/TextDocHandler.h"
+#include "hook/HookProcess.h"
 
 namespace pl {
 
@@ -45,6 +46,9 @@ std::wstring GetHtmlSelectionText(HWND target);
 // From a long or uncopyable selection: the first paragraph's text, selected, so that the paste later
 // replaces only that part; empty when there is none (nothing is selected then).
 std::wstring SelectHtmlParagraphText(HWND target);
+
+// The two Debug records of the focus and the foreground thread's windows and caret.
+void LogFocusDebugInfo(const HookProcessState& state);
 
 // Simulated key presses (keybd_event, queued behind what the application has not read yet).
 void SendCtrlC();

@@ -9,6 +9,8 @@
 # there but its DllMain, so it must also have no SHELL32 import (whose start-up work comes along), no
 # AddVectoredExceptionHandler import, no TLS callback but the C runtime's own two, and no posix thread
 # runtime (winpthreads, whose TLS callback installs a vectored handler and sees every thread of the host).
+# Every process maps it, so it also carries no C++ demangler (a fifth of such a library, there only for the
+# default terminate handler's message to a stderr that a GUI host does not have).
 # The TLS callbacks are named by the file's symbol table: check the build's own files, not stripped ones.
 set -uo pipefail
 objdump=$1; shift
@@ -118,6 +120,9 @@ for file in "$@"; do
     done < <(check_tls_callbacks "$file" "$name" "$dump" "$pointer")
     if "$nm" "$file" 2>/dev/null | grep -E ' [Tt] _*pthread_' >/dev/null; then
       problems+=("$name is a hook library and carries the posix thread runtime (winpthreads): build it with pl_deliverable's HOOK")
+    fi
+    if "$nm" "$file" 2>/dev/null | grep -E ' [Tt] _*__cxa_demangle$' >/dev/null; then
+      problems+=("$name is a hook library and carries the C++ runtime's demangler, which only the default terminate handler uses: build it with pl_deliverable's HOOK")
     fi
   fi
   if [ ${#problems[@]} -gt 0 ]; then

@@ -55,7 +55,10 @@ std::unique_ptr<NotifierPopupWindow> MakeEnginePopup() {
 AutoCheckNotifier::AutoCheckNotifier(Host& host, NotifierPopupFactory popups)
     : host_(host), popup_(popups ? std::move(popups) : NotifierPopupFactory(&MakeEnginePopup), *this) {}
 
-AutoCheckNotifier::~AutoCheckNotifier() { popup_.Close(); }
+AutoCheckNotifier::~AutoCheckNotifier() {
+    settle_.Cancel();
+    popup_.Close();
+}
 
 bool AutoCheckNotifier::SendSentence(HWND target, const std::wstring& sentence) {
     target_ = target;
@@ -138,10 +141,52 @@ void AutoCheckNotifier::StartCheck(HWND target) {
     const bool attach = targetThread && targetThread != ownThread && AttachThreadInput(ownThread, targetThread, TRUE);
     SetForegroundWindow(GetAncestor(target, GA_ROOT));
     SetFocus(target);
-    Sleep(kFocusSettleMs);
-    host_.StartCheckAsHotkey();
     if (attach) AttachThreadInput(ownThread, targetThread, FALSE);
     AddStatistic(L"noticlick");
+    settle_.Start();
+}
+
+void AutoCheckNotifier::OnFocusSettled() { host_.StartCheckAsHotkey(); }
+
+namespace {
+const wchar_t kSettleTimerClass[] = L"PLAutoCheckSettleTimer";
+const UINT_PTR kSettleTimerId = 1;
+}  // namespace
+
+void AutoCheckNotifier::SettleTimer::Start() {
+    if (!Handle()) {
+        RegisterWindowClass(kSettleTimerClass);
+        Create(kSettleTimerClass, L"", 0, 0, HWND_MESSAGE);
+    }
+    if (!Handle() || !SetTimer(Handle(), kSettleTimerId, kFocusSettleMs, nullptr)) {
+        // Without a timer the click still starts its check, only without the pause.
+        LogMessage(LogError, LogTrayNotifier, L"Notifier could not wait for the focus (error %d)",
+                   static_cast<int>(GetLastError()));
+        waiting_ = false;
+        owner_.OnFocusSettled();
+        return;
+    }
+    waiting_ = true;
+}
+
+void AutoCheckNotifier::SettleTimer::Cancel() {
+    if (Handle()) KillTimer(Handle(), kSettleTimerId);
+    waiting_ = false;
+    Destroy();
+}
+
+bool AutoCheckNotifier::SettleTimer::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                          LRESULT& result) {
+    if (message == WM_TIMER && wParam == kSettleTimerId) {
+        KillTimer(window, kSettleTimerId);
+        result = 0;
+        if (waiting_) {
+            waiting_ = false;
+            owner_.OnFocusSettled();
+        }
+        return true;
+    }
+    return WindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
 }
 
 }  // namespace pl

@@ -5,7 +5,9 @@
 // window the user typed in, as the hot key would.
 //
 // The manager owns one and forwards to it the sentences (0x1234), the answers of its transport and the
-// popup page's messages (1214 to 1216). Everything runs on the resident program's user-interface thread.
+// popup page's messages (1214 to 1216). Everything runs on the resident program's user-interface thread,
+// which never waits: the click gives the user's window the focus and the check starts from a timer once
+// that window has had the time to take it.
 
 #include <windows.h>
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "common/framework/Window.h"
 #include "tray/notifier/TaskbarNotifier.h"
 
 namespace pl {
@@ -57,8 +60,11 @@ public:
     LRESULT OnClicked() { return popup_.OnClicked(); }
     void OnMouseOver() { popup_.OnMouseOver(); }
     void OnMouseOut() { popup_.OnMouseOut(); }
-    // The manager's shutdown.
-    void Close() { popup_.Close(); }
+    // The manager's shutdown: also a click's check that has not started yet is dropped.
+    void Close() {
+        settle_.Cancel();
+        popup_.Close();
+    }
 
     TaskbarNotifier& Popup() { return popup_; }
     const std::wstring& Link() const { return link_; }
@@ -69,7 +75,23 @@ public:
     static const DWORD kFocusSettleMs = 200;
 
 private:
+    // The one-shot timer between a click and its check: a message-only window of its own, so the
+    // notifier needs nothing of the manager's window procedure. A second click restarts it.
+    class SettleTimer : private WindowBase {
+    public:
+        explicit SettleTimer(AutoCheckNotifier& owner) : owner_(owner) {}
+        void Start();
+        void Cancel();
+
+    private:
+        bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+        AutoCheckNotifier& owner_;
+        bool waiting_ = false;
+    };
+
     static void ResponseArrived(void* self, int result, const std::wstring& text);
+    void OnFocusSettled();
 
     // NotifierOwner
     void ReportMissingPage() override;
@@ -82,6 +104,7 @@ private:
     std::wstring link_;
     MessageBoxShower box_;
     LinkOpener opener_;
+    SettleTimer settle_{*this};
 };
 
 }  // namespace pl

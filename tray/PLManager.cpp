@@ -1,6 +1,7 @@
 #include "tray/PLManager.h"
 
 #include <ole2.h>
+#include <windowsx.h>
 
 #include "common/core/CopyDataPacket.h"
 #include "common/framework/ComHolders.h"
@@ -8,6 +9,7 @@
 #include "common/resident/OutlookSecurityManager.h"
 #include "common/resident/ProcessBitness.h"
 #include "common/resident/RegistryWriteReceiver.h"
+#include "common/resident/StartupSetting.h"
 #include "common/services/Log.h"
 #include "common/services/Format.h"
 #include "common/services/MessageFilter.h"
@@ -468,6 +470,26 @@ bool PLManager::SendNotifierSentence(HWND target, const std::wstring& sentence) 
     return notifier_.SendSentence(target, sentence);
 }
 
+void PLManager::OnCaretPosition(LPARAM lParam) {
+    // The sentence goes to the server for the notifier's popup, or for the floating button's flash.
+    if (!ReadRegistryYesNo(L"PLAutoCheck", false) && !ReadProductFlag(L"ShowFloatingButton", false)) return;
+    IPickTextCapture* capture = capture_.Get();
+    if (!capture) return;
+    INT64 window = 0;
+    LONG caretX = 0, caretY = 0;
+    if (capture->GetCaret(&window, &caretX, &caretY) != S_OK) return;
+    const HWND caretWindow = LiveWindow(HandleFromWire(window));
+    if (!caretWindow) return;
+    // The hook's position is the caret's in the client coordinates of its window; the point taken is a
+    // little to its left, on the last character typed rather than past it.
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(caretWindow, &point);
+    point.x -= kCaretPointOffset;
+    const std::wstring text =
+        wordCapture_.CaptureTextAtPoint(caretWindow, point, point, kCaretTextUnits, false, kCaretTextUnits);
+    SendNotifierSentence(caretWindow, text);
+}
+
 void PLManager::OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2) {
     requests_.SetRememberedTarget(target);
     // The click was kept from the application: the window under it gets the keyboard focus here, so
@@ -562,7 +584,7 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = 1;
         return true;
     case manager::WM_PL_CARET_POSITION:
-        // The sentence at the caret needs a caret operation the word-capture component does not have yet.
+        OnCaretPosition(lParam);
         result = 1;
         return true;
     case manager::WM_PL_SHOW_FB_HOWTO:

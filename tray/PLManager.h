@@ -85,6 +85,11 @@ public:
     // The operations that the notifier and the dictionary shortcut complete; the mailbox calls them.
     // A sentence from the typing watch (0x1234): the window it came from is remembered.
     bool SendNotifierSentence(HWND target, const std::wstring& sentence);
+    // The sentence before the caret (1125, lParam the caret's client position from the typing watch):
+    // taken through the word-capture component at the caret's window and sent to the notifier.
+    void OnCaretPosition(LPARAM lParam);
+    static constexpr int kCaretPointOffset = 10;
+    static constexpr int kCaretTextUnits = 150;
     // The dictionary request at a screen point (1138 after 0x4444).
     void OnDictionaryShortcut(HWND target, int x, int y, int x2, int y2);
     // The capture of the dictionary's word (tests record its failure box instead of showing it).

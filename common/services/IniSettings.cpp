@@ -13,7 +13,6 @@ namespace {
 
 const DWORD kIniValueBufferUnits = 200;
 const int kDefaultPort = 80;
-const int kDefaultConnectTimeoutMs = 3000;
 
 // An empty text keeps the default; any other is read as a decimal integer, so letters give 0.
 int ReadInteger(CPropertiesStorage& store, const wchar_t* key, int defaultValue) {

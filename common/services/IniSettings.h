@@ -68,6 +68,8 @@ private:
 
 extern const wchar_t kDefaultApplicationServer[];   // the configured application server, http, no port
 extern const wchar_t kDefaultUserSelectionsReportUrl[];
+// "ConnectTimeout" when the file has none (milliseconds).
+const int kDefaultConnectTimeoutMs = 3000;
 
 class CIniSettings {
 public:
@@ -96,7 +98,7 @@ private:
     std::wstring Server;
     std::wstring moduleFolder_;
     CIniFileSection section_;
-    int ConnectTimeout = 3000;
+    int ConnectTimeout = kDefaultConnectTimeoutMs;
     bool loaded_ = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "common/framework/ComHolders.h"
 #include "common/framework/Window.h"
+#include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "engine/EngineResources.h"
 #include "engine/ServerRequestClient.h"
@@ -395,6 +396,34 @@ TEST_F(ProfileAnswerTest, SentenceBodiesInBothEncodingsAndTheAddress) {
     EXPECT_EQ(std::string("3\n0\nU\nv\n998\n3\nab\xc3\xa9\n") + '\0', ScriptedTransport::Requests()[1].body);
     EXPECT_EQ(L"http://check.example.test:8080", ScriptedTransport::Requests()[0].url);
     EXPECT_EQ(2500, ScriptedTransport::Requests()[0].timeout);
+}
+
+TEST_F(ProfileAnswerTest, ARequestsTimeoutIsTheConnectTimeoutOrTheDefaultWhenItIsNoPositiveNumber) {
+    // A timeout of 0 would have the request's watchdog end it 100 ms after it started; a negative one
+    // would let it wait for ever.
+    const struct {
+        const wchar_t* setting;
+        int timeout;
+    } cases[] = {{L"0", 3000}, {L"-5", 3000}, {L"letters", 3000}, {L"", 3000}, {L"2500", 2500}, {L"1", 1}};
+    StoreProfiles({{L"General", 998}});
+    for (const auto& c : cases) {
+        WriteSettings(L"http://127.0.0.1", 8080, -1);
+        WritePrivateProfileStringW(L"main", L"ConnectTimeout", c.setting,
+                                   (pl::GetModuleFolder(nullptr) + L"settings.ini").c_str());
+        ScriptedTransport::Clear();
+        pl::CServerRequestClient client;
+        client.SetUserId(L"U");
+        client.SetProfiles({{998, u"General"}});
+        client.GetCurrentProfileId();
+        ScriptedTransport::Queue(ScriptedReply::Pending());
+        client.QuerySentence(u"abc", 998, nullptr, nullptr);
+        Query(client, ScriptedReply::Failure(2));
+        ASSERT_EQ(2u, ScriptedTransport::Requests().size()) << c.setting;
+        for (const RecordedRequest& request : ScriptedTransport::Requests()) {
+            EXPECT_EQ(c.timeout, request.timeout) << c.setting << " " << request.name;
+        }
+        EXPECT_EQ(c.timeout, client.ConnectTimeout()) << c.setting;  // the add-word and report requests' one
+    }
 }
 
 TEST_F(EngineProfilesTest, AnalyzeWhileACheckIsInFlightLeavesTheCheckRunning) {

@@ -5,6 +5,7 @@
 #include "common/core/ManagerPackets.h"
 #include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
+#include "common/services/IniSettings.h"
 #include "common/services/core/DecimalNumber.h"
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
@@ -67,11 +68,11 @@ int ConnectTimeoutSetting() {
     const DWORD length = GetModuleFileNameW(HookModule(), path, MAX_PATH);
     std::wstring file(path, length < MAX_PATH ? length : 0);
     const size_t slash = file.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return 3000;
+    if (slash == std::wstring::npos) return kDefaultConnectTimeoutMs;
     file = file.substr(0, slash + 1) + L"settings.ini";
     wchar_t value[32] = {};
     GetPrivateProfileStringW(L"main", L"ConnectTimeout", L"", value, 32, file.c_str());
-    return value[0] ? DecimalOrZero(ToU16(value)) : 3000;
+    return value[0] ? DecimalOrZero(ToU16(value)) : kDefaultConnectTimeoutMs;
 }
 
 // FF FE, the UTF-16LE text and its 0 unit.

@@ -83,7 +83,8 @@ bool StandInManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
 }
 
 GlobalHook::GlobalHook(const std::wstring& library) {
-    module_ = LoadLibraryW((pltest::TestBinFolder() + library).c_str());
+    const bool fullPath = library.find(L'\\') != std::wstring::npos;
+    module_ = LoadLibraryW((fullPath ? library : pltest::TestBinFolder() + library).c_str());
     if (!module_) return;
     typedef BOOL(WINAPI * InstallFn)(DWORD, HHOOK*);
     const InstallFn install = reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "InstallHook")));

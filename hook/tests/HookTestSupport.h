@@ -56,7 +56,7 @@ private:
     std::vector<ManagerMail> mail_;
 };
 
-// The hook library of this tree's bin folder, loaded and installed for every thread of the desktop, as
+// The hook library of this tree's bin folder (or at a full path), loaded and installed for every thread of the desktop, as
 // the resident program does; removed again (and its processes poked so that they let it go) at the end.
 class GlobalHook {
 public:

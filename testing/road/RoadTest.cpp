@@ -1,10 +1,11 @@
 // The system's main job, end to end in Wine's virtual desktop: a text with known mistakes in a real Wine
-// Notepad (32-bit) or in a test application's control, the check hot key pressed with real key input,
-// the resident program (its road build: the fake browser with a scripted writer, tray/EditorBrowser.h)
-// checking the text against the stand-in language server, and the corrected text back in the
-// application, with the user's clipboard (text, "HTML Format", a bitmap) as it was and the application's
-// window enabled and focused again. Also the writer who closes without saving, a text over the limit,
-// and an application that swallows the copy. These tests type: they run alone.
+// Notepad (32-bit, and 64-bit through the resident program's 64-bit companion PLTray64 and Hookwire64) or
+// in a test application's control, the check hot key pressed with real key input, the resident program
+// (its road build: the fake browser with a scripted writer, tray/EditorBrowser.h) checking the text
+// against the stand-in language server, and the corrected text back in the application, with the user's
+// clipboard (text, "HTML Format", a bitmap) as it was and the application's window enabled and focused
+// again. Also the writer who closes without saving, a text over the limit, and an application that
+// swallows the copy. These tests type: they run alone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -110,15 +111,28 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
     return FALSE;
 }
 
-// An application holding the text in its control: Wine's 32-bit Notepad, or pl_hook_target.
+bool IsWow64(HANDLE process) {
+    typedef BOOL(WINAPI * IsWow64ProcessProc)(HANDLE, PBOOL);
+    const auto isWow64 = reinterpret_cast<IsWow64ProcessProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process")));
+    BOOL wow64 = FALSE;
+    return isWow64 && isWow64(process, &wow64) && wow64;
+}
+
+// The bitness of a process: this 32-bit test runs under WoW64 on 64-bit Windows, where a process that
+// is not under WoW64 is a 64-bit one.
+int ProcessBits(HANDLE process) { return IsWow64(GetCurrentProcess()) && !IsWow64(process) ? 64 : 32; }
+
+// An application holding the text in its control: Wine's Notepad of either bitness, or pl_hook_target.
 class Application {
 public:
-    // Notepad of the system's 32-bit folder.
-    static Application Notepad() {
+    // Notepad of the system's folder of that bitness. This test is a 32-bit program, for which
+    // system32 is the 32-bit folder: the 64-bit one is seen as sysnative.
+    static Application Notepad(int bits) {
         wchar_t windows[MAX_PATH] = {};
         GetWindowsDirectoryW(windows, MAX_PATH);
-        std::wstring program = std::wstring(windows) + L"\\syswow64\\notepad.exe";
-        if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::wstring program = std::wstring(windows) + (bits == 64 ? L"\\sysnative\\notepad.exe" : L"\\syswow64\\notepad.exe");
+        if (bits == 32 && GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
             program = std::wstring(windows) + L"\\system32\\notepad.exe";  // 32-bit Windows
         }
         return Application(program, L"", L"Notepad", L"Edit");
@@ -135,6 +149,8 @@ public:
     }
 
     bool Ready() const { return control_ != nullptr; }
+    int Bits() const { return ProcessBits(process_->Handle()); }
+    DWORD ProcessId() const { return process_->Id(); }
     HWND Window() const { return window_; }
     HWND Control() const { return control_; }
 
@@ -195,12 +211,19 @@ private:
 // --- The resident program ---------------------------------------------------------------------------------
 
 // PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
-// pointing at the stand-in server; the writer's way given in its environment.
+// pointing at the stand-in server; the writer's way given in its environment. For 64-bit applications
+// the folder also holds the 64-bit companion with its hook library and word-capture component, which the
+// resident program starts on 64-bit Windows; the program is ready once the companion's window is there.
 class ResidentProgram {
 public:
-    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"road") {
+    ResidentProgram(unsigned short port, const wchar_t* writer, int bits = 32) : folder_(L"road") {
         folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
         folder_.Add(L"Hookwire.dll");
+        if (bits == 64) {
+            companionFiles_ = folder_.Add(pltest::Win64BinFolder() + L"PLTray64.exe") &&
+                              folder_.Add(pltest::Win64BinFolder() + L"Hookwire64.dll") &&
+                              folder_.Add(pltest::Win64BinFolder() + L"PickTextX_x64.dll");
+        }
         folder_.WriteSettings(L"http://127.0.0.1", port);
         SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
         process_.Start(folder_.Path() + L"PLEnrichment.exe");
@@ -211,18 +234,51 @@ public:
                 return tray_ != nullptr;
             },
             kDeadlineMs);
+        if (bits == 64 && tray_ && companionFiles_) {
+            // A 64-bit program's first start in the prefix is slow.
+            pltest::PumpUntil([&] { return (companion_ = FindCompanion()) != nullptr; }, kDeadlineMs);
+        }
+        ready_ = tray_ && (bits != 64 || companion_);
     }
     ~ResidentProgram() {
         if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
         if (!process_.WaitForExit(20000)) process_.Terminate();
+        // The companion ends with the resident program; one that does not is not left to the next test.
+        if (companion_) {
+            pltest::PumpUntil([&] { return pltest::ProcessesInFolder(folder_.Path()).empty(); }, 10000);
+            for (DWORD id : pltest::ProcessesInFolder(folder_.Path())) {
+                const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+                if (!process) continue;
+                TerminateProcess(process, 1);
+                WaitForSingleObject(process, 5000);
+                CloseHandle(process);
+            }
+        }
     }
-    bool Ready() const { return tray_ != nullptr; }
+    bool Ready() const { return ready_; }
+    std::string Why() const {
+        if (!tray_) return "the resident program did not start";
+        if (!companionFiles_) return "the 64-bit companion's files are missing (the win64 tree is not built?)";
+        return "the 64-bit companion did not start";
+    }
     DWORD ProcessId() const { return process_.Id(); }
 
 private:
+    // The companion's window, of a process of this folder other than the resident program.
+    HWND FindCompanion() const {
+        for (DWORD id : pltest::ProcessesInFolder(folder_.Path())) {
+            if (id == process_.Id()) continue;
+            if (const HWND window = pltest::WaitForProcessWindow(id, L"PLTRAY64", peer::kTray64Title, 0)) return window;
+        }
+        return nullptr;
+    }
+
     pltest::TestProgramFolder folder_;
     pltest::ChildProcess process_;
     HWND tray_ = nullptr;
+    HWND companion_ = nullptr;
+    bool companionFiles_ = false;
+    bool ready_ = false;
 };
 
 // The current user's product key for one test: the check key F2, no first use (which would open the
@@ -275,6 +331,14 @@ protected:
             },
             timeoutMs);
     }
+    // The processes that logged a record starting with prefix.
+    std::vector<DWORD> ProcessesOf(const std::wstring& prefix) {
+        std::vector<DWORD> processes;
+        for (const ObservedLogRecord& r : observer_.Records()) {
+            if (r.message.compare(0, prefix.size(), prefix) == 0) processes.push_back(r.processId);
+        }
+        return processes;
+    }
     int CountRecords(const std::wstring& prefix) {
         int count = 0;
         for (const ObservedLogRecord& r : observer_.Records()) count += r.message.compare(0, prefix.size(), prefix) == 0;
@@ -292,14 +356,17 @@ protected:
             << "the application's control is not in front with the focus: " << DescribeFocus();
     }
     // One check of the text in the application, the writer working as told.
-    void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected) {
-        ResidentProgram program(server_.Port(), writer);
-        ASSERT_TRUE(program.Ready()) << "the resident program did not start";
+    void Check(Application& application, const std::wstring& text, const wchar_t* writer, const std::wstring& expected,
+               int bits = 32) {
+        ResidentProgram program(server_.Port(), writer, bits);
+        ASSERT_TRUE(program.Ready()) << program.Why();
         ASSERT_TRUE(application.Ready()) << "the application did not start";
         ASSERT_TRUE(application.SetText(text));
         ASSERT_TRUE(application.BringToFront());
         PressCheckKey();
         ASSERT_TRUE(WaitForRecord(L"[scripted writer] text of ")) << "the text did not reach the editor";
+        // The hook library of the application's bitness took the text inside the application.
+        EXPECT_EQ(std::vector<DWORD>{application.ProcessId()}, ProcessesOf(L"Captured "));
         ExpectTextBackAndEverythingElseAsBefore(application, expected);
     }
 
@@ -309,9 +376,24 @@ protected:
     Clipboard user_;
 };
 
-TEST_F(RoadTest, AWriterAcceptsASuggestionInNotepadAndTheCorrectedTextIsBack) {
-    Application notepad = Application::Notepad();
-    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected));
+// The Notepad of either bitness: a 64-bit one is served by the companion's hook library.
+class NotepadRoadTest : public RoadTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Notepad of the test's bitness, known to be of that bitness.
+    Application StartNotepad() {
+        Application notepad = Application::Notepad(GetParam());
+        if (notepad.Ready()) EXPECT_EQ(GetParam(), notepad.Bits()) << "Notepad of the other bitness started";
+        return notepad;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bitness, NotepadRoadTest, ::testing::Values(32, 64),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Notepad" + std::to_string(info.param); });
+
+TEST_P(NotepadRoadTest, AWriterAcceptsASuggestionAndTheCorrectedTextIsBack) {
+    Application notepad = StartNotepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"accept", kCorrected, GetParam()));
+    EXPECT_EQ(GetParam() == 64 ? 1 : 0, CountRecords(L"Successfully installed global 64 bits keyboard hook"));
     EXPECT_EQ(1, CountRecords(L"[scripted writer] accepted 'receive' for 'recieve'"));
     // The engine asks for the profiles first; the check's request carries the text.
     std::u16string checked;
@@ -319,6 +401,69 @@ TEST_F(RoadTest, AWriterAcceptsASuggestionInNotepadAndTheCorrectedTextIsBack) {
         if (!request.text.empty()) checked = request.text;
     }
     EXPECT_EQ(std::u16string(u"I recieve teh letters."), checked);
+}
+
+TEST_F(RoadTest, TheCheckKeyFollowsTheUserFromA64BitNotepadToA32BitOneAndBack) {
+    // One resident program: each press puts in the hook of the application's bitness and takes out the other.
+    ResidentProgram program(server_.Port(), L"accept", 64);
+    ASSERT_TRUE(program.Ready()) << program.Why();
+    Application notepad64 = Application::Notepad(64);
+    Application notepad32 = Application::Notepad(32);
+    ASSERT_TRUE(notepad64.Ready() && notepad32.Ready());
+    ASSERT_EQ(64, notepad64.Bits());
+    ASSERT_EQ(32, notepad32.Bits());
+    Application* const order[] = {&notepad64, &notepad32, &notepad64};
+    int checks = 0;
+    for (Application* notepad : order) {
+        SCOPED_TRACE(std::to_string(notepad->Bits()) + "-bit Notepad, check " + std::to_string(checks + 1));
+        ASSERT_TRUE(notepad->SetText(kText));
+        ASSERT_TRUE(notepad->BringToFront());
+        PressCheckKey();
+        ++checks;
+        ASSERT_TRUE(pltest::PumpUntil([&] { return CountRecords(L"[scripted writer] text of ") == checks; }, kDeadlineMs))
+            << "the text did not reach the editor";
+        EXPECT_EQ(notepad->ProcessId(), ProcessesOf(L"Captured ").back());
+        ExpectTextBackAndEverythingElseAsBefore(*notepad, kCorrected);
+    }
+    EXPECT_EQ(3, static_cast<int>(ProcessesOf(L"Captured ").size()));
+    EXPECT_EQ(2, CountRecords(L"Successfully installed global 64 bits keyboard hook"));
+}
+
+// The dictionary shortcut on a word of a 64-bit Notepad: the resident program has the companion capture
+// the word under the click, and the 64-bit hook library copy the selection. The click's report is the
+// 32-bit mouse hook's packet, sent here as the hook sends it: under Wine that hook is not called for a
+// click in a 64-bit process (Windows calls it on the resident program's own thread).
+TEST_F(RoadTest, TheDictionaryShortcutInA64BitNotepadTakesTheWordThroughTheCompanion) {
+    ResidentProgram program(server_.Port(), L"accept", 64);
+    ASSERT_TRUE(program.Ready()) << program.Why();
+    ASSERT_TRUE(WaitForRecord(L"Start-up: the manager is started"));
+    Application notepad = Application::Notepad(64);
+    ASSERT_TRUE(notepad.Ready());
+    ASSERT_EQ(64, notepad.Bits());
+    ASSERT_TRUE(notepad.SetText(L"The grey heron stood still"));
+    ASSERT_TRUE(notepad.BringToFront());
+    notepad.Select(4, 8);  // "grey"
+    DWORD_PTR at = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(notepad.Control(), EM_POSFROMCHAR, 10, 0, SMTO_ABORTIFHUNG, 5000, &at));
+    POINT point = {static_cast<short>(LOWORD(at)) + 2, static_cast<short>(HIWORD(at)) + 4};  // on "heron"
+    ClientToScreen(notepad.Control(), &point);
+
+    const HWND manager = FindWindowW(nullptr, peer::kManagerTitle);
+    ASSERT_NE(nullptr, manager);
+    // x, y, the window under the point, and two values the manager does not use.
+    const DWORD report[5] = {static_cast<DWORD>(point.x), static_cast<DWORD>(point.y),
+                             static_cast<DWORD>(reinterpret_cast<UINT_PTR>(notepad.Control())), 0, 0};
+    COPYDATASTRUCT packet = {manager::PLCD_DICTIONARY_POINT, sizeof report, const_cast<DWORD*>(report)};
+    DWORD_PTR accepted = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(notepad.Control()),
+                                    reinterpret_cast<LPARAM>(&packet), SMTO_ABORTIFHUNG, 5000, &accepted));
+    ASSERT_EQ(1u, accepted);
+    EXPECT_TRUE(WaitForRecord(L"Dictionary shortcut was pressed with word under mouse 'heron'"));
+    EXPECT_TRUE(WaitForRecord(L"The dictionary opens for the word 'heron' with a text of 4 characters"));
+    // The selection was copied inside Notepad, and the user's clipboard is as it was.
+    EXPECT_EQ(std::vector<DWORD>{notepad.ProcessId()}, ProcessesOf(L"Dictionary shortcut pressed on "));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return TakeClipboard() == user_; }, kDeadlineMs))
+        << "the user's clipboard was " << Describe(user_) << "; now " << Describe(TakeClipboard());
 }
 
 TEST_F(RoadTest, AWriterAcceptsASuggestionInAnEditControlAndTheCorrectedTextIsBack) {
@@ -333,16 +478,16 @@ TEST_F(RoadTest, AnInternetExplorerDocumentTakesTheResultThroughItsPasteCommand)
     EXPECT_TRUE(WaitForRecord(L"Just pasted text using the html dom (hr=0)", 0));
 }
 
-TEST_F(RoadTest, AWriterWhoClosesWithoutSavingLeavesTheTextUntouched) {
-    Application notepad = Application::Notepad();
-    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"reject", kText));
+TEST_P(NotepadRoadTest, AWriterWhoClosesWithoutSavingLeavesTheTextUntouched) {
+    Application notepad = StartNotepad();
+    ASSERT_NO_FATAL_FAILURE(Check(notepad, kText, L"reject", kText, GetParam()));
     EXPECT_TRUE(WaitForRecord(L"[scripted writer] closes without saving", 0));
 }
 
-TEST_F(RoadTest, ATextOverTheLimitIsRefusedWithTheManagersBox) {
-    Application notepad = Application::Notepad();
-    ResidentProgram program(server_.Port(), L"accept");
-    ASSERT_TRUE(program.Ready());
+TEST_P(NotepadRoadTest, ATextOverTheLimitIsRefusedWithTheManagersBox) {
+    Application notepad = StartNotepad();
+    ResidentProgram program(server_.Port(), L"accept", GetParam());
+    ASSERT_TRUE(program.Ready()) << program.Why();
     ASSERT_TRUE(notepad.Ready());
     std::wstring text;
     while (text.size() < 3001) text += L"Every sentence is checked. ";

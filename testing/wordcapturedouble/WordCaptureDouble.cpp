@@ -4,6 +4,7 @@
 //     (the word, the text before, the text between); a missing or empty part is a null text;
 //   - a point outside the window: a result with three null texts;
 //   - a target that is not a window: the capture fails (E_INVALIDARG) and gives no result.
+// The caret is the foreground thread's, as the component finds it (and logged).
 // Each capture writes a log record with everything the request was told, in the order it was told,
 // and Stop writes one too.
 #include <windows.h>
@@ -107,11 +108,27 @@ public:
         LogMessage(LogDebug, LogUnknown, L"[word capture double] Stop");
         return S_OK;
     }
+    // As the component answers it: the caret of the foreground window's thread, its window and the
+    // screen position of its top left; S_FALSE when that thread has no caret.
     STDMETHODIMP GetCaret(INT64* window, LONG* x, LONG* y) override {
-        if (window) *window = 0;
-        if (x) *x = 0;
-        if (y) *y = 0;
-        return E_NOTIMPL;
+        if (!window || !x || !y) return E_POINTER;
+        *window = 0;
+        *x = *y = 0;
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const HWND foreground = GetForegroundWindow();
+        if (!foreground || !GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) || !info.hwndCaret) {
+            LogMessage(LogDebug, LogUnknown, L"[word capture double] caret: none");
+            return S_FALSE;
+        }
+        POINT caret = {info.rcCaret.left, info.rcCaret.top};
+        ClientToScreen(info.hwndCaret, &caret);
+        *window = static_cast<INT64>(reinterpret_cast<INT_PTR>(info.hwndCaret));
+        *x = caret.x;
+        *y = caret.y;
+        LogMessage(LogDebug, LogUnknown, L"[word capture double] caret x=%d y=%d", static_cast<int>(caret.x),
+                   static_cast<int>(caret.y));
+        return S_OK;
     }
 };
 

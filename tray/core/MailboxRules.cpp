@@ -144,11 +144,4 @@ std::u16string EmailCheckRequestName(const std::u16string& requested) {
     return name.empty() ? u"Unknown" : name;
 }
 
-std::string FloatButtonBlackListLine(const std::u16string& executable) {
-    std::string line;
-    for (char16_t unit : executable) line += unit <= 0xFF ? static_cast<char>(unit) : '?';
-    line += '\n';
-    return line;
-}
-
 }  // namespace pl

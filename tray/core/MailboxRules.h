@@ -66,11 +66,4 @@ int32_t EmailCheckTimeoutMs(int32_t requested);
 // an empty one.
 std::u16string EmailCheckRequestName(const std::u16string& requested);
 
-// ---------------------------------------------------------------------------------------------------
-// The floating button's black list (0x2222)
-
-// The line the black list gets for an executable name: one byte per unit in the 8-bit form its
-// readers take (a unit above 0xFF becomes '?'), and a line end.
-std::string FloatButtonBlackListLine(const std::u16string& executable);
-
 }  // namespace pl

@@ -235,9 +235,11 @@ TEST_F(AutoCheckNotifierTest, AHintFlashesTheButtonAndShowsThePopupWithTheHintAs
     EXPECT_EQ(500u, notifier_->Popup().Fade().FadeInMs());
     EXPECT_EQ(5000u, notifier_->Popup().Fade().ShowMs());
 
-    // The click without a link: the user's window is focused and the hot key's check starts.
+    // The click without a link: the user's window is focused, and the hot key's check starts from a
+    // timer once the window has had its time to take the focus; the click itself does not wait.
     EXPECT_EQ(1, notifier_->OnClicked());
-    EXPECT_EQ(1, host_.checks);
+    EXPECT_EQ(0, host_.checks);
+    EXPECT_TRUE(pltest::PumpUntil([&] { return host_.checks == 1; }, 5000));
     EXPECT_TRUE(links_.empty());
 
     // Once the user's window is gone, a click starts nothing.
@@ -264,8 +266,17 @@ TEST_F(AutoCheckNotifierTest, AClickOnAHintWithAWebLinkOpensItAndStartsNoCheck) 
         SendAndAwaitAnswer(L"I think their is one");
         EXPECT_EQ(1, notifier_->OnClicked()) << c.answer;
         EXPECT_EQ(c.links, links_) << c.answer;
-        EXPECT_EQ(c.checks, host_.checks) << c.answer;
+        EXPECT_TRUE(pltest::PumpUntil([&] { return host_.checks == c.checks; }, 5000)) << c.answer;
     }
+}
+
+TEST_F(AutoCheckNotifierTest, AClickJustBeforeTheShutdownStartsNoCheckAfterIt) {
+    server_.SetAnswer(kCheckGrammarPath, HttpScriptedAnswer::Text(200, "msg=\"Hint\" link=\"\""));
+    SendAndAwaitAnswer(L"I think their is one");
+    EXPECT_EQ(1, notifier_->OnClicked());
+    notifier_->Close();
+    // Nothing can signal a check that never comes: the wait is four times the click's pause.
+    EXPECT_FALSE(pltest::PumpUntil([&] { return host_.checks != 0; }, 4 * AutoCheckNotifier::kFocusSettleMs));
 }
 
 TEST_F(AutoCheckNotifierTest, WithAutoCheckOffOnlyTheButtonFlashesAndAGoneButtonIsForgotten) {

@@ -139,9 +139,6 @@ TEST(MailboxRules, EmailCheckTimeOutsNamesAndBlackListLines) {
     EXPECT_EQ(u"ab", EmailCheckRequestName(u"a\r\nb"));
     EXPECT_EQ(u"Unknown", EmailCheckRequestName(u"\n"));
     EXPECT_EQ(64u, EmailCheckRequestName(std::u16string(200, u'n')).size());
-    EXPECT_EQ("notepad.exe\n", FloatButtonBlackListLine(u"notepad.exe"));
-    EXPECT_EQ("caf\xE9.exe\n", FloatButtonBlackListLine(u"caf\u00E9.exe"));
-    EXPECT_EQ("?.exe\n", FloatButtonBlackListLine(u"\u4E2D.exe"));
 }
 
 }  // namespace
