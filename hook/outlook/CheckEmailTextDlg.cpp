@@ -60,8 +60,8 @@ void CenterInWorkArea(HWND dialog, HWND owner) {
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// ConnectTimeout of "settings.ini" (section main) beside the library, in milliseconds; 3000 when it is
-// missing or empty. Read here rather than through the settings class, whose folder functions would
+// ConnectTimeout of "settings.ini" (section main) beside the library, in milliseconds; the default when
+// it is missing, empty or not above 0, as the settings class reads it. Read here rather than through the settings class, whose folder functions would
 // bring SHELL32 into the hook library's imports.
 int ConnectTimeoutSetting() {
     wchar_t path[MAX_PATH] = {};
@@ -72,7 +72,8 @@ int ConnectTimeoutSetting() {
     file = file.substr(0, slash + 1) + L"settings.ini";
     wchar_t value[32] = {};
     GetPrivateProfileStringW(L"main", L"ConnectTimeout", L"", value, 32, file.c_str());
-    return value[0] ? DecimalOrZero(ToU16(value)) : kDefaultConnectTimeoutMs;
+    const int timeout = value[0] ? DecimalOrZero(ToU16(value)) : 0;
+    return timeout > 0 ? timeout : kDefaultConnectTimeoutMs;
 }
 
 // FF FE, the UTF-16LE text and its 0 unit.
