@@ -305,6 +305,33 @@ TEST_F(OutlookCheckTest, CancellingKeepsTheMailByEachOfTheDialogsWays) {
     EXPECT_EQ(3u, manager_.requests.size());
 }
 
+TEST_F(OutlookCheckTest, AFailedOrEmptyAnswerLeavesTheUserTheChoiceWithCorrectionsOnlyForAnAnswer) {
+    ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Odd", L"Some text."));
+    const struct {
+        int32_t result;
+        const wchar_t* page;
+        const wchar_t* record;
+        bool corrections;
+    } cases[] = {
+        {5, L"", L"CheckEmailTextDlg::OnAsyncPostDone failed with communication error #5", false},
+        {0, L"", L"Empty server response for CheckOutlookEmail request!", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        manager_.result = c.result;
+        manager_.page = c.page;
+        observer_.Clear();
+        Send();
+        const HWND dialog = pltest::FindDialogByCaption(L"Penlark Email Check <Odd>", kDeadlineMs);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(WaitForRecord(outlook_.ProcessId(), c.record));
+        EXPECT_EQ(c.corrections, IsWindowEnabled(GetDlgItem(dialog, 1003)) != FALSE);
+        EXPECT_EQ(!c.corrections, IsWindowVisible(GetDlgItem(dialog, 1004)) != FALSE);
+        ASSERT_TRUE(pltest::PressDialogButton(dialog, IDCANCEL));
+        EXPECT_EQ(L"cancelled", SendState());
+    }
+}
+
 TEST_F(OutlookCheckTest, MailsThatNeedNoDialogGoAtOnce) {
     ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Empty", L""));
     Send();
