@@ -6,7 +6,4 @@ namespace pl {
 bool CaptureThroughWord(bool) { return false; }
 bool CheckWordDocument(HWND, const Automation&, bool) { return false; }
 
-void ShowFloatingButtonForFocus() {}
-void CloseFocusFloatingButton() {}
-
 }  // namespace pl

@@ -5,6 +5,7 @@
 #include "common/http/HttpWebClient.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
 
 namespace pl {
 namespace {
@@ -55,14 +56,7 @@ HRESULT ScriptExternalBase::Minimize() {
     return S_OK;
 }
 
-void ScriptExternalBase::StartMouseTracking(WPARAM hitTest) {
-    // Without the system menu the system's move loop draws no menu-driven frame.
-    const LONG style = GetWindowLongW(htmlWindow_, GWL_STYLE);
-    SetWindowLongW(htmlWindow_, GWL_STYLE, style & ~WS_SYSMENU);
-    ReleaseCapture();
-    SendMessageW(htmlWindow_, WM_NCLBUTTONDOWN, hitTest, 0);
-    SetWindowLongW(htmlWindow_, GWL_STYLE, style);
-}
+void ScriptExternalBase::StartMouseTracking(WPARAM hitTest) { TrackWindowWithMouse(htmlWindow_, hitTest); }
 
 HRESULT ScriptExternalBase::CaptionMouseDown() {
     StartMouseTracking(HTCAPTION);

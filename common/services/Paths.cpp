@@ -18,7 +18,21 @@ const size_t kShellPathBufferUnits = MAX_PATH;
 // FOLDERID_LocalAppDataLow
 const GUID kLocalAppDataLowFolderId = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
 
-int RunShellFileOperation(SHFILEOPSTRUCTW* operation) { return SHFileOperationW(operation); }
+// The hook libraries carry this file too (the html folder of their page), and a hook library must not
+// import shell32: its start-up work would run in every program the library is mapped into. So the two
+// shell calls are looked up when first needed; shell32 then stays loaded.
+FARPROC ShellFunction(const char* name) {
+    static HMODULE shell = nullptr;
+    if (!shell) shell = LoadLibraryW(L"shell32.dll");
+    return shell ? GetProcAddress(shell, name) : nullptr;
+}
+
+int RunShellFileOperation(SHFILEOPSTRUCTW* operation) {
+    typedef int(WINAPI * FileOperationFn)(SHFILEOPSTRUCTW*);
+    const auto fileOperation =
+        reinterpret_cast<FileOperationFn>(reinterpret_cast<void*>(ShellFunction("SHFileOperationW")));
+    return fileOperation ? fileOperation(operation) : ERROR_CALL_NOT_IMPLEMENTED;
+}
 
 ShellFileOperation volatile g_shellFileOperation = nullptr;
 
@@ -156,5 +170,19 @@ std::wstring FindHtmlFolderBeside(const std::wstring& moduleFolder) {
 }
 
 std::wstring FindHtmlFolder(HMODULE module) { return FindHtmlFolderBeside(GetModuleFolder(module)); }
+
+std::wstring GetUserDataFolder() {
+    wchar_t appData[MAX_PATH];
+    typedef HRESULT(WINAPI * FolderPathFn)(HWND, int, HANDLE, DWORD, LPWSTR);
+    const auto folderPath = reinterpret_cast<FolderPathFn>(reinterpret_cast<void*>(ShellFunction("SHGetFolderPathW")));
+    if (!folderPath || FAILED(folderPath(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) {
+        return std::wstring();
+    }
+    const std::wstring folder = std::wstring(appData) + L"\\" + GetProductName() + L"\\";
+    if (!IsDirectory(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !IsDirectory(folder)) {
+        return std::wstring();
+    }
+    return folder;
+}
 
 }  // namespace pl

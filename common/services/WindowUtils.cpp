@@ -135,6 +135,15 @@ void PumpMessages(HWND window) {
     }
 }
 
+void TrackWindowWithMouse(HWND window, WPARAM hitTest) {
+    // Without the system menu the system's move loop draws no menu-driven frame.
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    SetWindowLongW(window, GWL_STYLE, style & ~WS_SYSMENU);
+    ReleaseCapture();
+    SendMessageW(window, WM_NCLBUTTONDOWN, hitTest, 0);
+    SetWindowLongW(window, GWL_STYLE, style);
+}
+
 IHTMLDocument2* GetHtmlDocumentFromWindow(HWND window) {
     HMODULE oleacc = LoadLibraryW(L"OLEACC.DLL");
     if (oleacc == nullptr) return nullptr;

@@ -34,6 +34,10 @@ bool ActivateWindowByTitle(const wchar_t* title, int64_t* handle = nullptr);
 // Removes and dispatches every message waiting for the window.
 void PumpMessages(HWND window);
 
+// Moves (HTCAPTION) or resizes (HTBOTTOMRIGHT, ...) the window with the mouse, as a press on that part
+// of its frame would: returns when the user lets the button go.
+void TrackWindowWithMouse(HWND window, WPARAM hitTest);
+
 // The document of an "Internet Explorer_Server" window (WM_HTML_GETOBJECT, answered within 1000 ms), or
 // null. The caller releases it.
 IHTMLDocument2* GetHtmlDocumentFromWindow(HWND window);

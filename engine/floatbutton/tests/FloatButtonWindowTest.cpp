@@ -16,7 +16,8 @@
 #include "common/services/Registry.h"
 #include "common/wire/WireProtocol.h"
 #include "engine/EngineHost.h"
-#include "engine/floatbutton/FloatButtonHtmlWindow.h"
+#include "engine/floatbutton/EngineFloatButton.h"
+#include "common/floatbutton/tests/FloatButtonTestPage.h"
 #include "testing/fakebrowser/FakeBrowser.h"
 #include "testing/logobserver/LogObserver.h"
 
@@ -153,20 +154,6 @@ public:
     }
 };
 
-std::wstring MakePageFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"pl_floatbutton_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"floatingButton").c_str(), nullptr);
-    const std::string page = "<html><head></head><body><img src=\"button.png\"></body></html>";
-    HANDLE file = CreateFileW((folder + L"floatingButton\\index.html").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, page.data(), static_cast<DWORD>(page.size()), &written, nullptr);
-    CloseHandle(file);
-    return folder;
-}
 
 RECT WindowRect(HWND window) {
     RECT rect = {};
@@ -191,7 +178,7 @@ protected:
         DeleteRegistryValue(HKEY_CURRENT_USER, kProductKey, L"FBLeaveTransparency");
         host_.manager = manager_.Handle();
         SetEngineHost(&host_);
-        folder_ = MakePageFolder();
+        folder_ = pltest::WriteFloatButtonTestPage(L"pl_floatbutton_");
         target_ = std::make_unique<TargetWindow>(RECT{100, 200, 500, 260});
         SetForegroundWindow(target_->Handle());
         SetFocus(target_->Handle());
@@ -206,7 +193,7 @@ protected:
 
     ComPtr<FloatButtonHtmlWindow> MakeButton() {
         FloatButtonHtmlWindow* raw = nullptr;
-        EXPECT_TRUE(SUCCEEDED(CreateComInstance<FloatButtonHtmlWindow>(IID_IFloatingButton, reinterpret_cast<void**>(&raw))));
+        EXPECT_EQ(S_OK, CreateEngineFloatButton(&raw));
         ComPtr<FloatButtonHtmlWindow> button = ComPtr<FloatButtonHtmlWindow>::Adopt(raw);
         button->SetPageFolder(folder_);
         button->SetKeyPresser([this](BYTE key) { keys_.push_back(key); });
@@ -374,22 +361,45 @@ struct Frame {
     }
 };
 
+// A frame on its own thread with a control of the test's thread inside it (400 by 60 at its top-left).
+class ForeignFrame {
+public:
+    ForeignFrame() {
+        thread_ = CreateThread(nullptr, 0, &Frame::Run, &frame_, 0, &frame_.thread);
+        if (WaitForSingleObject(frame_.ready, 5000) != WAIT_OBJECT_0) return;
+        const RECT inside = {0, 0, 400, 60};
+        // The frame's own activation runs on its thread: let it settle before the control takes the focus.
+        SendMessageTimeoutW(frame_.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        control_.Create(L"PLFloatButtonTarget", L"", WS_CHILD | WS_VISIBLE, 0, frame_.window, &inside);
+    }
+    ~ForeignFrame() {
+        control_.Destroy();
+        PostThreadMessageW(frame_.thread, WM_QUIT, 0, 0);
+        // The frame's end changes the activation, which it sends to this thread: serve it while waiting.
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }));
+        CloseHandle(thread_);
+        CloseHandle(frame_.ready);
+    }
+    bool Ready() const { return control_.Handle() != nullptr; }
+    HWND Window() const { return frame_.window; }
+    HWND Control() const { return control_.Handle(); }
+
+private:
+    Frame frame_;
+    HANDLE thread_ = nullptr;
+    WindowBase control_;
+};
+
 // The control's top window belongs to another thread (a child window of ours inside it): that
 // thread's window procedures are watched too, and it only posts to the button, which follows.
 TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
-    Frame frame;
-    HANDLE thread = CreateThread(nullptr, 0, &Frame::Run, &frame, 0, &frame.thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(frame.ready, 5000));
+    ForeignFrame frame;
+    ASSERT_TRUE(frame.Ready());
     {
-        WindowBase control;
-        const RECT inside = {0, 0, 400, 60};
-        // The frame's own activation runs on its thread: let it settle before the control takes the focus.
-        SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-        ASSERT_TRUE(control.Create(L"PLFloatButtonTarget", L"", WS_CHILD | WS_VISIBLE, 0, frame.window, &inside));
         ASSERT_TRUE(PumpUntil([&] {
-            SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-            SetFocus(control.Handle());
-            return GetFocus() == control.Handle();
+            SendMessageTimeoutW(frame.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+            SetFocus(frame.Control());
+            return GetFocus() == frame.Control();
         }));
         const HWND window = ShowAndLoad();
         EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
@@ -405,19 +415,60 @@ TEST_F(FloatButtonTest, FollowsAControlWhoseTopWindowIsOfAnotherThread) {
         ASSERT_TRUE(IsWindow(window));
 
         // The frame resizes on its own thread; the control moves with it.
-        SendMessageTimeoutW(frame.window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        SendMessageTimeoutW(frame.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
         // SetWindowPos returns when the frame's thread has served it: its hook has posted 1144 by then.
-        SetWindowPos(frame.window, nullptr, 150, 300, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(frame.Window(), nullptr, 150, 300, 300, 100, SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_TRUE(SameRect(WindowRect(window), {423, 165, 485, 204})) << Describe(WindowRect(window));
         ASSERT_TRUE(DispatchPosted(window, fb::WM_PL_FB_FOLLOW_TARGET));
         EXPECT_TRUE(SameRect(WindowRect(window), {473, 265, 535, 304})) << Describe(WindowRect(window));
         EXPECT_EQ(S_OK, button_->CloseFloatingButton());
     }
-    PostThreadMessageW(frame.thread, WM_QUIT, 0, 0);
-    // The frame's end changes the activation, which it sends to this thread: serve it while waiting.
-    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
-    CloseHandle(thread);
-    CloseHandle(frame.ready);
+}
+
+// The control's top window keeps moving on its own thread while the button is shown and torn down
+// again and again: the hook on that thread posts its notices only while the button is there, and every
+// teardown takes the hook with it, whatever the other thread was doing at that moment.
+TEST_F(FloatButtonTest, TeardownRacingNoticesOfAnotherThread) {
+    ForeignFrame frame;
+    ASSERT_TRUE(frame.Ready());
+    {
+
+        // A third thread moves the frame without pause; each move is served on the frame's thread.
+        struct Mover {
+            HWND frame;
+            volatile LONG stop;
+            static DWORD WINAPI Run(void* context) {
+                auto* mover = static_cast<Mover*>(context);
+                for (int i = 0; !mover->stop; ++i) {
+                    SetWindowPos(mover->frame, nullptr, 100 + (i % 2) * 10, 200, 400 + (i % 3), 100,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+                return 0;
+            }
+        } mover = {frame.Window(), 0};
+        HANDLE moving = CreateThread(nullptr, 0, &Mover::Run, &mover, 0, nullptr);
+        int followed = 0;
+        for (int round = 0; round < 25; ++round) {
+            ASSERT_TRUE(PumpUntil([&] {
+                SetFocus(frame.Control());
+                return GetFocus() == frame.Control();
+            }));
+            const HWND window = ShowAndLoad();
+            ASSERT_TRUE(button_->WatchesAnotherThread()) << round;
+            // Some notices arrive while the button is there...
+            if (PumpUntil([&] { return IsPosted(window, fb::WM_PL_FB_FOLLOW_TARGET); }, 2000)) ++followed;
+            DispatchPosted(window, fb::WM_PL_FB_FOLLOW_TARGET);
+            // ...and the teardown comes while more are on their way.
+            EXPECT_EQ(S_OK, button_->CloseFloatingButton());
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_FALSE(button_->WatchesAnotherThread()) << round;
+            PumpPending();
+        }
+        InterlockedExchange(&mover.stop, 1);
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(moving, 0) == WAIT_OBJECT_0; }));
+        CloseHandle(moving);
+        EXPECT_GT(followed, 0) << "the other thread's hook never posted: the race was not run";
+    }
 }
 
 TEST_F(FloatButtonTest, DraggedOffsetIsReportedAndHandedBackAtTheNextShow) {

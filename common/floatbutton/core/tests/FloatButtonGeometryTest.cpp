@@ -1,4 +1,4 @@
-#include "engine/floatbutton/core/FloatButtonGeometry.h"
+#include "common/floatbutton/core/FloatButtonGeometry.h"
 
 #include <gtest/gtest.h>
 

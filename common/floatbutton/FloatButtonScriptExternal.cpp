@@ -1,7 +1,8 @@
-#include "engine/floatbutton/FloatButtonScriptExternal.h"
+#include "common/floatbutton/FloatButtonScriptExternal.h"
 
 #include "common/framework/Guard.h"
 #include "common/services/Log.h"
+#include "common/services/WindowUtils.h"
 #include "common/wire/WireProtocol.h"
 
 namespace pl {
@@ -65,10 +66,11 @@ STDMETHODIMP FloatButtonScriptExternal::Invoke(DISPID id, REFIID, LCID, WORD, DI
                                                 EXCEPINFO*, UINT*) {
     return GuardCom(L"FloatButtonScriptExternal::Invoke", [&]() -> HRESULT {
         if (result) VariantInit(result);
-        const HWND button = HtmlWindow();
+        const HWND button = buttonWindow_;
         switch (id) {
         case kCaptionMouseDown:
-            return CaptionMouseDown();
+            if (button) TrackWindowWithMouse(button, HTCAPTION);
+            return S_OK;
         case kDisableFBSession:
             PostMessageW(button, wire::floatingbutton::WM_PL_FB_DISABLE_SESSION, 0, 0);
             return S_OK;

@@ -1,4 +1,4 @@
-#include "engine/floatbutton/FloatButtonHtmlWindow.h"
+#include "common/floatbutton/FloatButtonHtmlWindow.h"
 
 #include <commctrl.h>
 
@@ -8,10 +8,11 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
+#include "common/statistics/StatisticsClient.h"
 #include "common/wire/WireHandle.h"
 #include "common/wire/WireProtocol.h"
-#include "engine/EngineHost.h"
-#include "engine/floatbutton/FloatButtonScriptExternal.h"
+#include "common/floatbutton/FloatButtonElementSearch.h"
+#include "common/floatbutton/FloatButtonScriptExternal.h"
 
 namespace pl {
 
@@ -21,13 +22,15 @@ namespace {
 
 namespace fb = wire::floatingbutton;
 namespace focus = wire::focuswindow;
+namespace manager = wire::manager;
 
 // A colour of the page that the layered window shows fully transparent.
 const COLORREF kFloatButtonColorKey = RGB(255, 255, 0);
 const UINT kReportTimeoutMs = 2000;
 
 // The one hook on another thread of the process that a button may hold (its control's top window's
-// thread), and the button that holds it: another button's teardown must not take it away.
+// thread), and the button that holds it: another button's teardown must not take it away. Both are
+// touched by the buttons' own thread only (the hooked thread sees only the button's watch).
 HHOOK g_crossThreadHook = nullptr;
 const void* g_crossThreadOwner = nullptr;
 
@@ -69,12 +72,17 @@ BOOL CALLBACK FindDescendantOfClass(HWND window, LPARAM context) {
 
 FloatButtonHtmlWindow::FloatButtonHtmlWindow()
     : enterTransparency_(ReadTransparency(L"FBEnterTransparency", kFloatButtonEnterDefault)),
-      leaveTransparency_(ReadTransparency(L"FBLeaveTransparency", kFloatButtonLeaveDefault)),
-      pressKey_(&PressKeyWithKeybdEvent) {
+      leaveTransparency_(ReadTransparency(L"FBLeaveTransparency", kFloatButtonLeaveDefault)) {
     SetName(L"FloatButton");
 }
 
 FloatButtonHtmlWindow::~FloatButtonHtmlWindow() { Teardown(); }
+
+bool FloatButtonHtmlWindow::WatchesAnotherThread() const { return g_crossThreadHook && g_crossThreadOwner == this; }
+
+HWND FloatButtonHtmlWindow::ManagerWindow() const {
+    return services_.findManager ? services_.findManager() : FindResidentWindow();
+}
 
 FbRect FloatButtonHtmlWindow::ButtonRect() const {
     return FloatButtonRect(targetRect_, FloatButtonSize(width_, height_), dragOffset_);
@@ -99,12 +107,15 @@ STDMETHODIMP FloatButtonHtmlWindow::ShowFloatingButton(__int64 callbackWindow, _
         if (page.empty()) return E_FAIL;
 
         // Created with no size: the button appears only when its page has loaded and it is placed.
+        // Inside the application the window is visible (with no size) and handed out at once.
         const RECT nowhere = {0, 0, 0, 0};
-        const HWND window = CreateHtmlWindow(nullptr, &nowhere, L"", WS_POPUP, WS_EX_TOOLWINDOW);
+        const HWND window =
+            CreateHtmlWindow(nullptr, &nowhere, L"", WS_POPUP | (InApplication() ? WS_VISIBLE : 0), WS_EX_TOOLWINDOW);
         if (!window) {
             LogMessage(LogError, LogGui, L"[%s] Failed to create the window (error %d)", Name().c_str(), GetLastError());
             return E_FAIL;
         }
+        if (InApplication() && createdWindow) *createdWindow = HandleToWire(window);
         if (!pageFolder_.empty()) SetHtmlFolder(pageFolder_);
         HRESULT hr = CreateBrowserControl();
         if (SUCCEEDED(hr)) InstallSecurityManager();
@@ -126,7 +137,12 @@ STDMETHODIMP FloatButtonHtmlWindow::ShowFloatingButton(__int64 callbackWindow, _
         // The style bit alone does not put a window into the topmost band.
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SetLayeredWindowAttributes(window, kFloatButtonColorKey, LeaveAlpha(), LWA_COLORKEY | LWA_ALPHA);
-        if (createdWindow) *createdWindow = HandleToWire(window);
+        if (InApplication()) {
+            // The control keeps the focus the new window took; typing goes on.
+            if (target_) SetFocus(target_);
+        } else if (createdWindow) {
+            *createdWindow = HandleToWire(window);
+        }
         return hr;
     });
 }
@@ -166,24 +182,38 @@ HRESULT FloatButtonHtmlWindow::OnPageLoaded(IDispatch* browserObject, VARIANT*) 
     if (mouseWatch_ && !mouseHookRegistered_) {
         mouseHookRegistered_ = ThreadHookRegistry::InstallMouseHook(&MouseHook, this);
     }
-    const HWND root = target_ ? GetProcessRootParent(target_) : nullptr;
+    // Inside the application the button lives on the control's own thread: no hook on another one.
+    const HWND root = (target_ && !InApplication()) ? GetProcessRootParent(target_) : nullptr;
     const DWORD rootThread = root ? GetWindowThreadProcessId(root, nullptr) : 0;
     if (rootThread && rootThread != ownerThread_ && !g_crossThreadHook) {
-        g_crossThreadHook = ThreadHookRegistry::InstallCallWndProcRetHookForThread(rootThread, &TargetMessageHook, this);
-        if (g_crossThreadHook) g_crossThreadOwner = this;
+        watch_.target.store(target_);
+        watch_.hovering.store(hovering_);
+        watch_.button.store(window);
+        g_crossThreadHook =
+            ThreadHookRegistry::InstallCallWndProcRetHookForThread(rootThread, &OtherThreadMessageHook, &watch_);
+        if (g_crossThreadHook) {
+            g_crossThreadOwner = this;
+        } else {
+            watch_.button.store(nullptr);
+        }
     }
     CreateToolTip();
-    const HWND manager = CurrentEngineHost().FindResidentWindow();
-    if (manager) PostMessageW(manager, wire::manager::WM_PL_FB_CREATED, reinterpret_cast<WPARAM>(window), 0);
+    const HWND managerWindow = ManagerWindow();
+    if (managerWindow) PostMessageW(managerWindow, manager::WM_PL_FB_CREATED, reinterpret_cast<WPARAM>(window), 0);
     return S_OK;
 }
 
 FbRect FloatButtonHtmlWindow::TargetRect(bool search) {
     if (!ieTarget_) return WindowRectOf(target_);
-    // The element inside an Internet Explorer page is not searched for yet: none is known, so the
-    // rectangle stays empty and the button lies outside the visible area.
+    if (search) {
+        ComPtr<IHTMLDocument2> document = ComPtr<IHTMLDocument2>::Adopt(GetHtmlDocumentFromWindow(target_));
+        if (!FindEditableElement(document.Get(), POINT{probePoint_.x, probePoint_.y}, edited_)) edited_.element.Reset();
+    }
     if (probePoint_ == FbPoint()) refreshOnReport_ = !search;
-    return FbRect();
+    // No field known: the rectangle stays empty and the button lies outside the visible area.
+    if (!edited_.element) return FbRect();
+    const FbRect window = WindowRectOf(target_);
+    return MovedRect(ToFb(GetActiveElementRect(edited_)), window.left, window.top);
 }
 
 void FloatButtonHtmlWindow::NotifyPosition() {
@@ -226,6 +256,38 @@ void FloatButtonHtmlWindow::MouseHook(void* self, UINT message, const MOUSEHOOKS
     static_cast<FloatButtonHtmlWindow*>(self)->OnMouseHook(message, info);
 }
 
+void FloatButtonHtmlWindow::OtherThreadMessageHook(void* data, const CWPRETSTRUCT& info) {
+    // Runs on the thread of the control's top window: the button object is not ours to read here.
+    const auto* watch = static_cast<const OtherThreadWatch*>(data);
+    const HWND button = watch->button.load();
+    if (!button || watch->hovering.load()) return;
+    UINT notice = 0;
+    WPARAM wParam = 0;
+    switch (info.message) {
+    case WM_SIZE:
+    case WM_SIZING:
+    case WM_MOVING:
+        notice = fb::WM_PL_FB_FOLLOW_TARGET;
+        wParam = info.message;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        const HWND focused = GetFocus();
+        if (focused && focused != button && !IsChild(button, focused) && focused != watch->target.load()) {
+            notice = WM_CLOSE;
+        }
+        break;
+    }
+    case WM_ACTIVATEAPP:
+        if (info.wParam == 0) notice = WM_CLOSE;
+        break;
+    default:
+        break;
+    }
+    // A teardown may have run meanwhile: a handle that is no window any more gets nothing.
+    if (notice && IsWindow(button)) PostMessageW(button, notice, wParam, 0);
+}
+
 void FloatButtonHtmlWindow::OnTargetWindowMessage(const CWPRETSTRUCT& info) {
     const HWND button = Handle();
     if (hovering_ || !button) return;
@@ -233,20 +295,22 @@ void FloatButtonHtmlWindow::OnTargetWindowMessage(const CWPRETSTRUCT& info) {
     case WM_SIZE:
     case WM_SIZING:
     case WM_MOVING:
-        if (GetCurrentThreadId() == ownerThread_) {
-            OnTargetWindowMoved(info.message);
-        } else {
-            PostMessageW(button, fb::WM_PL_FB_FOLLOW_TARGET, info.message, 0);
-        }
+        OnTargetWindowMoved(info.message);
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         const HWND focused = GetFocus();
-        if (focused && focused != button && !IsChild(button, focused) && focused != target_) {
-            PostMessageW(button, WM_CLOSE, 0, 0);
-        }
+        // Inside the application a thread that lost its focus window has left the control too.
+        const bool left = focused ? (focused != button && !IsChild(button, focused) && focused != target_)
+                                  : InApplication();
+        if (left) PostMessageW(button, WM_CLOSE, 0, 0);
         break;
     }
+    case WM_CLOSE:
+        // Another window of the application's thread closes (a dialog, a document window): the control
+        // the button stood beside is going or no longer in front.
+        if (InApplication() && info.hwnd != button && !IsChild(button, info.hwnd)) PostMessageW(button, WM_CLOSE, 0, 0);
+        break;
     case WM_ACTIVATEAPP:
         if (info.wParam == 0) PostMessageW(button, WM_CLOSE, 0, 0);
         break;
@@ -280,10 +344,30 @@ void FloatButtonHtmlWindow::Click() {
     const HWND target = target_;
     Teardown();
     SetFocus(target);
+    if (InApplication()) {
+        // The manager learns the control before the key arrives, so the check is the control's and not
+        // whatever the key's own capture would take for the focus.
+        const HWND managerWindow = ManagerWindow();
+        if (managerWindow) {
+            SendMessageTimeoutW(managerWindow, manager::WM_PL_FB_TARGET_WND,
+                                reinterpret_cast<WPARAM>(GetForegroundWindow()), reinterpret_cast<LPARAM>(target),
+                                SMTO_ABORTIFHUNG, kReportTimeoutMs, nullptr);
+        }
+    }
     // The resident program takes the product's hot key for the focused control, as if the user pressed it.
     const DWORD key = ReadShortcutKeyCode();
-    if (key && pressKey_) pressKey_(static_cast<BYTE>(key));
-    CurrentEngineHost().AddStatistic(L"FloatButtonClicked");
+    if (key) {
+        if (services_.pressKey) {
+            services_.pressKey(static_cast<BYTE>(key));
+        } else {
+            PressKeyWithKeybdEvent(static_cast<BYTE>(key));
+        }
+    }
+    if (services_.addStatistic) {
+        services_.addStatistic(L"FloatButtonClicked");
+    } else {
+        AddStatistic(L"FloatButtonClicked");
+    }
     if (callback_) PostMessageW(callback_, focus::WM_PL_FB_CLICKED, 0, 0);
 }
 
@@ -292,7 +376,10 @@ void FloatButtonHtmlWindow::SetSize(LPARAM lParam) {
     width_ = size.width;
     height_ = size.height;
     const FbRect button = ButtonRect();
-    SetWindowPos(Handle(), nullptr, button.left, button.top, size.width, size.height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    // The browser follows the window's new client size (the base's WM_SIZE).
+    const UINT zOrder = InApplication() ? SWP_NOZORDER : 0;
+    SetWindowPos(Handle(), nullptr, button.left, button.top, size.width, size.height,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | zOrder);
 }
 
 void FloatButtonHtmlWindow::CreateToolTip() {
@@ -325,17 +412,22 @@ void FloatButtonHtmlWindow::CreateToolTip() {
 }
 
 void FloatButtonHtmlWindow::Teardown() {
+    // The other thread's hook first: from here on it finds no window to post to, and once the hook is
+    // removed (which waits for a callback that is running) nothing on that thread looks at the watch.
+    watch_.button.store(nullptr);
+    watch_.hovering.store(false);
+    watch_.target.store(nullptr);
+    if (g_crossThreadHook && g_crossThreadOwner == this) {
+        ThreadHookRegistry::RemoveCallWndProcRetHookForThread(g_crossThreadHook);
+        g_crossThreadHook = nullptr;
+        g_crossThreadOwner = nullptr;
+    }
     if (Handle()) {
         SetExternalDispatch(nullptr);
         DestroyBrowser();
         if (Handle()) Destroy();
     }
     tooltip_ = nullptr;  // owned by the button window, gone with it
-    if (g_crossThreadHook && g_crossThreadOwner == this) {
-        ThreadHookRegistry::RemoveCallWndProcRetHookForThread(g_crossThreadHook);
-        g_crossThreadHook = nullptr;
-        g_crossThreadOwner = nullptr;
-    }
     if (targetHookRegistered_) {
         ThreadHookRegistry::RemoveCallWndProcRetHook();
         targetHookRegistered_ = false;
@@ -344,8 +436,14 @@ void FloatButtonHtmlWindow::Teardown() {
         ThreadHookRegistry::RemoveMouseHook();
         mouseHookRegistered_ = false;
     }
+    edited_ = EditableElement();
     hovering_ = false;
     target_ = nullptr;
+}
+
+void FloatButtonHtmlWindow::SetHovering(bool hovering) {
+    hovering_ = hovering;
+    watch_.hovering.store(hovering);
 }
 
 bool FloatButtonHtmlWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -363,6 +461,8 @@ bool FloatButtonHtmlWindow::ProcessWindowMessage(HWND window, UINT message, WPAR
         result = 1;
         return true;
     case fb::WM_PL_FB_FLASH_ERROR:
+        // The manager's flash is for the engine's button; inside the application it has no effect.
+        if (InApplication()) return HtmlWindowBase::ProcessWindowMessage(window, message, wParam, lParam, result);
         CallJScript(L"FlashErrorImage");
         result = 1;
         return true;
@@ -379,8 +479,8 @@ bool FloatButtonHtmlWindow::ProcessWindowMessage(HWND window, UINT message, WPAR
         result = 1;
         return true;
     case fb::WM_PL_FB_SHOW_HELP: {
-        const HWND manager = CurrentEngineHost().FindResidentWindow();
-        if (manager) PostMessageW(manager, wire::manager::WM_PL_SHOW_FB_HOWTO, 0, 0);
+        const HWND managerWindow = ManagerWindow();
+        if (managerWindow) PostMessageW(managerWindow, manager::WM_PL_SHOW_FB_HOWTO, 0, 0);
         result = 1;
         return true;
     }
@@ -401,13 +501,13 @@ bool FloatButtonHtmlWindow::ProcessWindowMessage(HWND window, UINT message, WPAR
         return true;
     case fb::WM_PL_FB_MOUSE_OVER:
         SetLayeredWindowAttributes(window, kFloatButtonColorKey, EnterAlpha(), LWA_COLORKEY | LWA_ALPHA);
-        hovering_ = true;
+        SetHovering(true);
         result = 1;
         return true;
     case fb::WM_PL_FB_MOUSE_OUT:
         SetLayeredWindowAttributes(window, kFloatButtonColorKey, LeaveAlpha(), LWA_COLORKEY | LWA_ALPHA);
         if (target_) SetFocus(target_);
-        hovering_ = false;
+        SetHovering(false);
         result = 1;
         return true;
     default:
