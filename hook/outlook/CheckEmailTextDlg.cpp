@@ -6,7 +6,6 @@
 #include "common/framework/ComHolders.h"
 #include "common/framework/Guard.h"
 #include "common/services/IniSettings.h"
-#include "common/services/core/DecimalNumber.h"
 #include "common/services/Log.h"
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
@@ -58,22 +57,6 @@ void CenterInWorkArea(HWND dialog, HWND owner) {
     if (x < area.left) x = area.left;
     if (y < area.top) y = area.top;
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// ConnectTimeout of "settings.ini" (section main) beside the library, in milliseconds; the default when
-// it is missing, empty or not above 0, as the settings class reads it. Read here rather than through the settings class, whose folder functions would
-// bring SHELL32 into the hook library's imports.
-int ConnectTimeoutSetting() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(HookModule(), path, MAX_PATH);
-    std::wstring file(path, length < MAX_PATH ? length : 0);
-    const size_t slash = file.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return kDefaultConnectTimeoutMs;
-    file = file.substr(0, slash + 1) + L"settings.ini";
-    wchar_t value[32] = {};
-    GetPrivateProfileStringW(L"main", L"ConnectTimeout", L"", value, 32, file.c_str());
-    const int timeout = value[0] ? DecimalOrZero(ToU16(value)) : 0;
-    return timeout > 0 ? timeout : kDefaultConnectTimeoutMs;
 }
 
 // FF FE, the UTF-16LE text and its 0 unit.
@@ -247,7 +230,7 @@ void CheckEmailTextDlg::PostEmailCheck(const std::wstring& text) {
     request.senderBitness = sizeof(void*) == 8 ? 64 : 32;
     request.replyWindow = HandleToWire(window_);
     request.requestName = u"OutlookMail";
-    request.timeoutMs = ConnectTimeoutSetting();
+    request.timeoutMs = CIniSettings().GetConnectTimeout();
     request.url = mailcheck::SummaryUrl(kMakerWebServer, ToU16(userId), ToU16(text));
     HWND manager = FindResidentWindow();
     if (!manager) {
