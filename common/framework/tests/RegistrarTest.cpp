@@ -25,7 +25,9 @@ protected:
     void TearDown() override {
         if (root_) RegCloseKey(root_);
         pl::DeleteRegistryTree(HKEY_CURRENT_USER, path_);
-        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\PLFrameworkTests");  // only when empty
+        // Only when empty; the key is this process's own (a private HKEY_CURRENT_USER), so no other test
+        // process can be creating its own scratch key below it at the same time.
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\PLFrameworkTests");
     }
 
     bool KeyExists(const std::wstring& path) {
