@@ -104,10 +104,20 @@ protected:
         RemoveLastCorrectionsFile();
         // A user id: the summary request names it, and the editor's check sends text only with one.
         ASSERT_TRUE(pl::StoreRegistryString(HKEY_CURRENT_USER, pl::kProductKey, pl::kUserIdValue, L"U-8"));
+        // No first use, whose sample text would take the editor.
+        ASSERT_TRUE(pl::StoreRegistryDword(HKEY_CURRENT_USER, pl::kProductKey, L"IsFirstUse", 0));
+    }
+
+    // The resident program with the real hook library, its web requests to the stand-in server. scripted:
+    // its road build, whose editor is a scripted writer that takes the first suggestion and saves (the
+    // shipped program's editor page cannot be shown under Wine).
+    void StartProgram(bool scripted = false) {
         Components components;
         components.keyboardHook = L"Hookwire.dll";
         components.tray64.clear();
+        components.engine = !scripted;  // the road build serves the engine itself
         program_.reset(new ResidentProgram(L"outlook-road", components));
+        if (scripted) ASSERT_TRUE(program_->Folder().Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe"));
         ASSERT_TRUE(program_->Folder().WriteSettings(L"http://127.0.0.1", server_.Port()));
         ASSERT_TRUE(program_->StartAndWaitUntilReady());
         ASSERT_GE(WaitForRecord(L"Successfully installed global 32 bits keyboard hook"), 0)
@@ -202,6 +212,7 @@ protected:
 };
 
 TEST_F(OutlookRoadTest, SendNowSendsTheMailAfterTheServersSummaryReachedTheDialog) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Road", L"helo a apple, i think & more?\r\nFrom: Ann\r\nold quoted text"));
     Send();
     const HWND dialog = AnsweredDialog(L"Road");
@@ -230,6 +241,7 @@ TEST_F(OutlookRoadTest, SendNowSendsTheMailAfterTheServersSummaryReachedTheDialo
 }
 
 TEST_F(OutlookRoadTest, CancelSendKeepsTheMailInItsComposeWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Stay", L"Their is a mistake here."));
     Send();
     const HWND dialog = AnsweredDialog(L"Stay");
@@ -242,7 +254,8 @@ TEST_F(OutlookRoadTest, CancelSendKeepsTheMailInItsComposeWindow) {
     EXPECT_GE(WaitForRecord(L"The e-mail check is done (pending e-mail check bitness 1 cleared)", 0, program_->ProcessId()), 0);
 }
 
-TEST_F(OutlookRoadTest, ShowCorrectionsCancelsTheSendAndChecksTheMailsText) {
+TEST_F(OutlookRoadTest, ShowCorrectionsCancelsTheSendAndTheEditorCorrectsTheMailInItsComposeWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(true));
     ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Fix", L"I has a apple."));
     Send();
     const HWND dialog = AnsweredDialog(L"Fix");
@@ -252,7 +265,8 @@ TEST_F(OutlookRoadTest, ShowCorrectionsCancelsTheSendAndChecksTheMailsText) {
     EXPECT_EQ(L"cancelled", SendState());
     EXPECT_EQ(1, OpenInspectors());
     ASSERT_GE(WaitForRecord(L"ItemSend: Show Corrections for the editor window", from, outlook_.ProcessId()), 0);
-    // The mail's text goes to the server as the editor's check.
+    // The mail's text reaches the resident program's editor, whose check asks the server ...
+    ASSERT_GE(WaitForRecord(L"[scripted writer] text of "), 0) << "the mail's text did not reach the editor";
     EXPECT_TRUE(pltest::PumpUntil(
         [&] {
             for (const pl::ServerRequest& request : server_.Requests()) {
@@ -261,6 +275,17 @@ TEST_F(OutlookRoadTest, ShowCorrectionsCancelsTheSendAndChecksTheMailsText) {
             return false;
         },
         kDeadlineMs));
+    // ... and the writer's accepted suggestion is written back into the mail, which is still unsent.
+    std::wstring text;
+    EXPECT_TRUE(pltest::PumpUntil(
+        [&] {
+            std::vector<std::wstring> values;
+            text = outlook_.Ok({L"text"}, &values) ? values[0] : L"<no answer>";
+            return text == L"I has an apple.\r";
+        },
+        kDeadlineMs))
+        << pltest::Narrow(text);
+    EXPECT_EQ(L"cancelled", SendState());
 }
 
 }  // namespace
