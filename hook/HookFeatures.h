@@ -1,9 +1,8 @@
 #pragma once
-// Where the features that come later plug into the hook procedure's key order and the capture: the
-// notifier's typing watch and the floating button's typing test, the Outlook check on send, the Word
-// capture and the floating button itself. Each has its place in the order already; until its feature
-// is built (HookFeatures.cpp), each answers that it has nothing to do, so the keys and the capture go on
-// as if the feature were switched off.
+// Where the features plug into the hook procedure's key order and the capture: the notifier's typing
+// watch and the floating button's typing test (TypingWatch.cpp), the Outlook check on send
+// (outlook/OutlookPlugin.cpp), the Word capture (word/WordCapture.cpp) and the floating button itself
+// (HookFocusWndObject.cpp). The key handler and the capture know only these calls.
 
 #include <windows.h>
 

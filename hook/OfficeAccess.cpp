@@ -7,7 +7,10 @@
 #include "common/services/Paths.h"
 #include "common/services/Registry.h"
 #include "common/services/WindowUtils.h"
+#include "common/win/WideText.h"
 #include "hook/HookProcess.h"
+#include "hook/outlook/OutlookPlugin.h"
+#include "hook/outlook/core/MailCheckRules.h"
 
 namespace pl {
 
@@ -150,6 +153,8 @@ Automation WordApplicationFrom(const Automation& running, bool outlookMode) {
                    L"preview pane)");
         return Automation();
     }
+    // The check key takes this mail to the editor now: the check on send lets go of its compose window.
+    if (OutlookPlugin* plugin = CurrentOutlookPlugin()) plugin->RemoveInspector(inspector.Get());
     Automation editor;
     const HRESULT hr = inspector.GetObject(L"WordEditor", editor);
     Automation document = QueryAutomation(editor.Get(), IID_WordDocument);
@@ -183,23 +188,23 @@ bool RequestWordApplication(bool outlookMode, OfficeArrival arrived) {
 }
 
 Automation GetMailTextRange(const Automation& document) {
-    Automation content, paragraphs;
+    Automation content;
+    if (!document || FAILED(document.GetObject(L"Content", content))) return Automation();
+    Automation paragraphs;
     LONG count = 0;
-    if (FAILED(document.GetObject(L"Content", content)) || FAILED(content.GetObject(L"Paragraphs", paragraphs)) ||
-        FAILED(paragraphs.GetLong(L"Count", count))) {
-        return Automation();
+    if (FAILED(content.GetObject(L"Paragraphs", paragraphs)) || FAILED(paragraphs.GetLong(L"Count", count))) {
+        return content;
     }
     for (LONG i = 1; i <= count; ++i) {
         Automation paragraph, range;
-        std::wstring text;
-        LONG start = 0;
         if (FAILED(paragraphs.GetObject(L"Item", paragraph, {LongArgument(i)})) ||
-            FAILED(paragraph.GetObject(L"Range", range)) || FAILED(range.GetText(L"Text", text))) {
-            return Automation();
+            FAILED(paragraph.GetObject(L"Range", range))) {
+            continue;
         }
-        if (text.compare(0, 5, L"From:") != 0) continue;
-        // The quoted earlier message begins here: the mail text ends before it.
-        if (FAILED(range.GetLong(L"Start", start)) || FAILED(content.PutLong(L"End", start))) return Automation();
+        std::wstring text;
+        if (FAILED(range.GetText(L"Text", text)) || !mailcheck::IsQuoteHeader(ToU16(text))) continue;
+        LONG start = 0;
+        if (SUCCEEDED(range.GetLong(L"Start", start))) content.PutLong(L"End", start);
         break;
     }
     return content;

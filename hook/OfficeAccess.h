@@ -56,8 +56,9 @@ Automation WordApplicationFrom(const Automation& running, bool outlookMode);
 // Word cannot be reached and nothing is pending.
 bool RequestWordApplication(bool outlookMode, OfficeArrival arrived);
 
-// The mail text of a compose window's Word document: its content up to the paragraph that begins with
-// "From:" (the quoted earlier message), or the whole content. Empty when Word failed.
+// The range of a mail's Word document that holds the user's own text: its Content, ended where the
+// first paragraph beginning with "From:" starts (the quoted part of a reply or forward). An empty
+// holder when the document has no Content.
 Automation GetMailTextRange(const Automation& document);
 
 }  // namespace pl

@@ -3,8 +3,8 @@
 #include <ole2.h>
 
 #include "common/framework/ComHolders.h"
-#include "common/resident/ResidentFiles.h"
 #include "common/services/Log.h"
+#include "common/services/Registry.h"
 
 namespace pl {
 
@@ -12,8 +12,6 @@ const CLSID CLSID_OutlookSecurityManager = {
     0x20E1481B, 0xE285, 0x4ABC, {0xAD, 0xC7, 0xAE, 0x24, 0x84, 0x2B, 0x81, 0xCD}};
 const IID IID_IOutlookSecurityManager = {0x0194532A, 0xA99C, 0x4337, {0x93, 0x7E, 0x2A, 0x45, 0x2C, 0x89, 0x57, 0xBE}};
 
-const SecurityManagerFiles kSecurityManagerFiles32 = {L"osmax.ocx", L"secman.ocx"};
-const SecurityManagerFiles kSecurityManagerFiles64 = {L"osmax64.ocx", L"secman64.dll"};
 
 namespace {
 
@@ -66,6 +64,8 @@ HRESULT SetDisableOOMWarnings(IDispatch* manager, bool disable) {
 }
 
 OutlookWarningsOff::OutlookWarningsOff() {
+    // The user (or an administrator) may keep the component out of Outlook altogether.
+    if (!ReadProductFlag(L"UseOLSecurityManager", true)) return;
     ComPtr<IDispatch> manager;
     const HRESULT hr = CreateOutlookSecurityManager(manager);
     if (FAILED(hr)) {
@@ -85,25 +85,6 @@ OutlookWarningsOff::OutlookWarningsOff() {
 
 OutlookWarningsOff::~OutlookWarningsOff() {
     if (manager_) SetDisableOOMWarnings(manager_.Get(), false);
-}
-
-bool PrepareOutlookSecurityManager(const std::wstring& programFolder, const SecurityManagerFiles& files,
-                                   bool* registered) {
-    if (registered) *registered = false;
-    ComPtr<IDispatch> manager;
-    const HRESULT created = CreateOutlookSecurityManager(manager);
-    if (SUCCEEDED(created)) return true;
-    LogMessage(LogWarning, LogTray,
-               L"Failed to create the OutlookSecurityManager with error %#x - trying to reregister it", created);
-    for (const wchar_t* file : {files.control, files.library}) {
-        const HRESULT hr = RegisterComServerDll(programFolder + file);
-        if (FAILED(hr)) {
-            LogMessage(LogError, LogTray, L"Failed to register %s with error %#x!", file, hr);
-            return false;
-        }
-    }
-    if (registered) *registered = true;
-    return false;
 }
 
 }  // namespace pl

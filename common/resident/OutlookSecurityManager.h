@@ -30,7 +30,8 @@ HRESULT SetDisableOOMWarnings(IDispatch* manager, bool disable);
 
 // Outlook's object-model warnings off for the life of the object (the hook library's calls into Outlook
 // and Word): creation, Check that must answer osmOK, then DisableOOMWarnings TRUE; at the end FALSE and
-// the release. A failed creation or another answer is logged (HOOK) and leaves nothing switched.
+// the release. A failed creation or another answer is logged (HOOK) and leaves nothing switched. With
+// the product key's "UseOLSecurityManager" 0 nothing is created at all.
 class OutlookWarningsOff {
 public:
     OutlookWarningsOff();

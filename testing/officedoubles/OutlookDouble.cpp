@@ -2,7 +2,9 @@
 // is a "_WwG" window over a Word document of the Word double's model, the Outlook object model
 // announced in the running object table as "Outlook.Application", and the test control channel.
 //
-//   outlook.exe --pipe \\.\pipe\NAME [--release 2003|2007|2010]
+//   outlook.exe --pipe \\.\pipe\NAME [--release 2003|2007|2010] [--olewindow no]
+//
+// "--olewindow no": the inspectors do not answer IOleWindow (Word as the mail editor).
 //
 // Requests beyond the document's (DoubleProgram.h), which act on the active compose window's editor:
 //   compose, subject, body [, "meeting"]  -> ok; the compose window opens after this answer, as its
@@ -43,6 +45,7 @@ int Run() {
     if (pipe.empty()) return 2;
     OutlookRelease release = OutlookRelease::Outlook2010;
     if (!ParseOutlookRelease(CommandLineValue(L"release", L"2010"), release)) return 2;
+    SetInspectorsAnswerOleWindow(CommandLineValue(L"olewindow", L"yes") != L"no");
 
     WindowBase::RegisterWindowClass(kOutlookWindowClass);
     DocumentView::RegisterClass();

@@ -14,6 +14,8 @@ constexpr LONG kClassMail = 43;              // olMail
 constexpr LONG kClassMeetingRequest = 53;    // olMeetingRequest
 constexpr LONG kSaveModeDiscard = 1;         // olDiscard
 
+bool g_inspectorsAnswerOleWindow = true;
+
 template <class Interface, class Object>
 HRESULT Hand(Object* object, Interface** out) {
     if (!out) return E_POINTER;
@@ -167,6 +169,14 @@ public:
             item_ = ComPtr<IDispatch>(static_cast<IOutlookMailItem*>(mail_));
         }
         caption_ = CaptionFor(subject);
+    }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!g_inspectorsAnswerOleWindow && IsEqualIID(iid, IID_IOleWindow)) {
+            if (out) *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return ComObject::QueryInterface(iid, out);
     }
 
     static std::wstring CaptionFor(const std::wstring& subject) {
@@ -350,6 +360,8 @@ HWND ComposeWindow::Open(const std::wstring& caption, WordDocumentObject* docume
         Destroy();
         return nullptr;
     }
+    // The window was activated before its editor existed: the focus goes there now, as Outlook's would.
+    if (GetActiveWindow() == window) SetFocus(view_.Handle());
     return window;
 }
 
@@ -377,6 +389,8 @@ bool ComposeWindow::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
 }
 
 // --- application ---------------------------------------------------------------------------------
+
+void SetInspectorsAnswerOleWindow(bool answer) { g_inspectorsAnswerOleWindow = answer; }
 
 OutlookApplicationObject::OutlookApplicationObject(const std::wstring& version)
     : version_(version), events_(DIID_OutlookApplicationEvents) {}

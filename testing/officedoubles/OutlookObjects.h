@@ -37,6 +37,10 @@ class InspectorsObject;
 
 enum class SendOutcome { Sent, Cancelled, NoInspector };
 
+// Whether inspectors answer IOleWindow (on by default). Off, they stand for the compose windows of Word
+// as Outlook's mail editor, which give their window only through the focus.
+void SetInspectorsAnswerOleWindow(bool answer);
+
 class OutlookApplicationObject
     : public ComObject<OutlookApplicationObject, TypeLibDispatch<IOutlookApplication>, IConnectionPointContainer> {
 public:

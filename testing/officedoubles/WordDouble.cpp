@@ -30,6 +30,8 @@ public:
         RECT place = {40, 40, 700, 560};
         HWND window = Create(kMainWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, nullptr, &place);
         if (window && !view_.Open(window, document)) return nullptr;
+        // The window was activated before its view existed: the focus goes there now, as Word's would.
+        if (GetActiveWindow() == window) SetFocus(view_.Handle());
         return window;
     }
 

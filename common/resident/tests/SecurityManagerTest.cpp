@@ -13,6 +13,7 @@
 #include "common/resident/OutlookSecurityManager.h"
 #include "common/resident/tests/ResidentTestSupport.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/support/RegistryValue.h"
 
 namespace {
 
@@ -92,6 +93,25 @@ TEST_F(SecurityManagerTest, WarningsAreOffForTheLifeOfTheSwitch) {
     EXPECT_EQ((std::vector<std::wstring>{L"created", L"Run", L"Check(0)", L"DisableOOMWarnings(1)",
                                          L"DisableOOMWarnings(0)", L"released"}),
               DoubleCalls(observer_));
+}
+
+TEST_F(SecurityManagerTest, TheSwitchIsLeftAloneWhenTheProductSaysSo) {
+    pltest::TestProgramFolder folder(L"osm-unused");
+    Install(folder, true);
+    for (DWORD use : {0u, 1u}) {
+        pltest::ScopedRegistryValue setting(HKEY_CURRENT_USER, L"SOFTWARE\\Penlark", L"UseOLSecurityManager", use);
+        observer_.Clear();
+        {
+            pl::OutlookWarningsOff warningsOff;
+            EXPECT_EQ(use != 0, warningsOff.Active()) << use;
+        }
+        if (use) {
+            ASSERT_TRUE(observer_.WaitForMessage(L"[security manager double] released", 5000));
+            EXPECT_EQ(L"DisableOOMWarnings(0)", DoubleCalls(observer_).end()[-2]);
+        } else {
+            EXPECT_TRUE(DoubleCalls(observer_).empty());
+        }
+    }
 }
 
 TEST_F(SecurityManagerTest, ACheckThatIsNotOkSwitchesNothing) {

@@ -179,6 +179,7 @@ StandInAnswer StandInLanguageServer::Answer(const std::string& body) {
 
 const char kInstallReportPath[] = "/freetrial/action.php";
 const char kCheckGrammarPath[] = "/client/PHPClient/checkgrammar.php";
+const char kSummaryPagePath[] = "/client/PHPClient/summary.html";
 const char kNotifierHintAnswer[] = "state=1 msg=\"Did you mean 'there is'?\"";
 
 StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const std::string& target,
@@ -195,14 +196,25 @@ StandInAnswer StandInLanguageServer::AnswerHttp(const std::string& method, const
     side.method = method;
     side.path = pathAndQuery.substr(0, mark);
     const bool checkGrammar = side.path == kCheckGrammarPath;
+    const bool summary = side.path == kSummaryPagePath;
     if (side.path != Narrow(pl::kAddWordPath) && side.path != Narrow(pl::kCorrectionsReportPath) &&
-        side.path != kInstallReportPath && !checkGrammar) {
+        side.path != kInstallReportPath && !checkGrammar && !summary) {
         return Answer(body);
     }
     side.query = mark == std::string::npos ? std::string() : pathAndQuery.substr(mark + 1);
     side.body = body;
     StandInAnswer answer;
     if (!DecodeQuery(side.query, side.values)) answer.httpStatus = 400;
+    if (summary && answer.httpStatus == 200) {
+        // The e-mail check's summary page: how many of the fixed spelling and grammar answers the
+        // mail's text has.
+        const auto text = side.values.find("text");
+        const size_t found = text == side.values.end() ? 0 : BuiltInEntries(text->second).size();
+        answer.body = "<html><body><p>Penlark found " + std::to_string(found) + " possible mistake" +
+                      (found == 1 ? "" : "s") + " in your mail.</p></body></html>";
+        sideRequests_.push_back(std::move(side));
+        return answer;
+    }
     sideRequests_.push_back(std::move(side));
     // No "link=" in the notifier's and promotion's answer: no promotion window. A sentence with the
     // slip "their is" gets the notifier's hint; any other has nothing to show.

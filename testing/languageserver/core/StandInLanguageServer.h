@@ -6,7 +6,8 @@
 //
 // It also stands in for the maker's web server for the engine's two requests beside the check, the
 // add-word request and the accepted-corrections report: requests of their pages are recorded with
-// their query strings, as sent and decoded, and answered "OK".
+// their query strings, as sent and decoded, and answered "OK". The e-mail check's summary page is
+// recorded the same way and answered with a small page that counts the fixed answers in its text.
 
 #include <cstdint>
 #include <deque>

@@ -155,3 +155,25 @@ TEST(StandInLanguageServer, TheResidentProgramsPeriodicRequestsAreAnsweredWithNo
 }
 
 }  // namespace
+
+namespace pltest {
+namespace {
+
+TEST(StandInLanguageServer, TheSummaryPageCountsTheFixedAnswersInTheMailText) {
+    StandInLanguageServer server;
+    const StandInAnswer two = server.AnswerHttp(
+        "GET", "/client/PHPClient/summary.html?serial=U-7&text=helo a apple%2c i think", "");
+    EXPECT_EQ(200, two.httpStatus);
+    EXPECT_NE(std::string::npos, two.body.find("found 3 possible mistakes")) << two.body;
+    const StandInAnswer none = server.AnswerHttp("GET", "/client/PHPClient/summary.html?serial=U-7&text=Fine%2e", "");
+    EXPECT_NE(std::string::npos, none.body.find("found 0 possible mistakes")) << none.body;
+    const StandInAnswer broken = server.AnswerHttp("GET", "/client/PHPClient/summary.html?serial=U-7&text=%4", "");
+    EXPECT_EQ(400, broken.httpStatus);
+    EXPECT_TRUE(broken.body.empty());
+    ASSERT_EQ(3u, server.SideRequests().size());
+    EXPECT_EQ(u"helo a apple, i think", server.SideRequests()[0].values.at("text"));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+}  // namespace
+}  // namespace pltest
