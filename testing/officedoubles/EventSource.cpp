@@ -22,10 +22,28 @@ HRESULT EventSinks::Advise(IUnknown* sink, DWORD* cookie) {
     return S_OK;
 }
 
+namespace {
+
+// Sinks let go by Unadvise, released from the thread's message loop once the call has returned.
+std::vector<ComPtr<IDispatch>> g_retiredSinks;
+
+void CALLBACK ReleaseRetiredSinks(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    std::vector<ComPtr<IDispatch>> retired;
+    retired.swap(g_retiredSinks);
+}
+
+}  // namespace
+
 HRESULT EventSinks::Unadvise(DWORD cookie) {
     for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
         if (it->cookie == cookie) {
+            // A sink of another process released here would call back into that process while it
+            // still waits for this call's answer; under Wine that nested call now and then fails the
+            // Unadvise itself (RPC_S_CALL_FAILED). The reference goes once the answer is out.
+            g_retiredSinks.push_back(it->sink);
             sinks_.erase(it);
+            if (!SetTimer(nullptr, 0, 0, ReleaseRetiredSinks)) g_retiredSinks.clear();
             return S_OK;
         }
     }
