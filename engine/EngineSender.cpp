@@ -324,7 +324,7 @@ bool PLEngineSender::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
         result = session_.Core().GetPhraseLanguageType(static_cast<int32_t>(lParam));
         return true;
     case WM_PL_PHRASE_SUGGESTION_CODE: {
-        if (!AcceptPointerMessage(message)) {
+        if (!AcceptPointerMessage(message, wParam)) {
             result = -1;  // no code, as for an unknown phrase
             return true;
         }

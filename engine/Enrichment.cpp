@@ -526,7 +526,7 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 0;
         return true;
     case wire::engine::WM_PL_ADD_WORD_TO_DICTIONARY:
-        result = AcceptPointerMessage(message) ? OnAddWordToDictionary(reinterpret_cast<const wchar_t*>(wParam)) : 0;
+        result = AcceptPointerMessage(message, wParam) ? OnAddWordToDictionary(reinterpret_cast<const wchar_t*>(wParam)) : 0;
         return true;
     case wire::engine::WM_PL_OPEN_SETTINGS:
         result = OnOpenSettings();
@@ -536,12 +536,12 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 1;
         return true;
     case WM_PL_RECHECK_TEXT:
-        result = AcceptPointerMessage(message)
+        result = AcceptPointerMessage(message, wParam)
                      ? OnRecheck(reinterpret_cast<const wchar_t*>(wParam), static_cast<int>(lParam))
                      : 0;
         return true;
     case WM_PL_NOTIFY_WORD_DATA: {
-        if (!AcceptPointerMessage(message)) {
+        if (!AcceptPointerMessage(message, wParam)) {
             result = 0;
             return true;
         }
@@ -566,10 +566,10 @@ bool CEnrichment::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
         result = 1;
         return true;
     case wire::engine::WM_PL_APPLY_TEMPLATE:
-        result = AcceptPointerMessage(message) ? OnApplyTemplate(reinterpret_cast<const wchar_t*>(wParam)) : 0;
+        result = AcceptPointerMessage(message, wParam) ? OnApplyTemplate(reinterpret_cast<const wchar_t*>(wParam)) : 0;
         return true;
     case wire::engine::WM_PL_UPDATE_PHRASE_TEXT:
-        result = AcceptPointerMessage(message) ? OnUpdatePhraseText(reinterpret_cast<const wchar_t*>(wParam), lParam) : 0;
+        result = AcceptPointerMessage(message, wParam) ? OnUpdatePhraseText(reinterpret_cast<const wchar_t*>(wParam), lParam) : 0;
         return true;
     case WM_PL_APPLY_CHANGES:
         result = OnSave();

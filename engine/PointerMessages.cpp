@@ -28,7 +28,27 @@ LRESULT CALLBACK DropPostedPointerMessages(int code, WPARAM removal, LPARAM lPar
     return CallNextHookEx(nullptr, code, removal, lParam);
 }
 
+// The pointer message this thread is sending to one of its own windows now (innermost), or null.
+struct OwnSend {
+    UINT message;
+    WPARAM wParam;
+    const OwnSend* outer;
+};
+thread_local const OwnSend* g_ownSend = nullptr;
+
 }  // namespace
+
+LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Only a window of this thread is called directly; any other gets an ordinary send (and refuses it).
+    if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
+        return SendMessageW(window, message, wParam, lParam);
+    }
+    const OwnSend send = {message, wParam, g_ownSend};
+    g_ownSend = &send;
+    const LRESULT result = SendMessageW(window, message, wParam, lParam);
+    g_ownSend = send.outer;
+    return result;
+}
 
 bool IsPointerMessage(UINT message) {
     switch (message) {
@@ -44,8 +64,9 @@ bool IsPointerMessage(UINT message) {
     }
 }
 
-bool AcceptPointerMessage(UINT message) {
+bool AcceptPointerMessage(UINT message, WPARAM wParam) {
     if (InSendMessageEx(nullptr) == ISMEX_NOSEND) return true;
+    if (g_ownSend && g_ownSend->message == message && g_ownSend->wParam == wParam) return true;
     LogMessage(LogWarning, LogLogic, L"Message %u with a pointer from another thread is refused", message);
     return false;
 }

@@ -17,6 +17,7 @@
 #include "common/wire/WireHandle.h"
 #include "engine/EngineHost.h"
 #include "engine/EngineMessages.h"
+#include "engine/PointerMessages.h"
 #include "engine/editor/MainWndScriptExternal.h"
 #include "engine/pagemodel/ElementIds.h"
 #include "engine/pagemodel/EnrichmentList.h"
@@ -691,7 +692,7 @@ STDMETHODIMP MainHtmlWindow::CacheWordsPos() {
         const std::wstring wordText = ToWide(entry.text);
         WordDataRecord record = {wordText.c_str(), entry.startPosition};
         if (notify_) {
-            SendMessageW(notify_, WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record),
+            SendPointerMessage(notify_, WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record),
                          static_cast<LPARAM>(entry.wordId));
         }
     }

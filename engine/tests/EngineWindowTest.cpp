@@ -15,6 +15,8 @@
 #include "common/framework/Module.h"
 #include "common/services/Paths.h"
 #include "common/wire/WireProtocol.h"
+#include "engine/EngineMessages.h"
+#include "engine/PointerMessages.h"
 #include "engine/SideRequestSender.h"
 #include "engine/core/answers/ServerAnswerWriter.h"
 #include "engine/tests/EngineTestSupport.h"
@@ -279,6 +281,44 @@ TEST_F(EngineWindowTest, PointerMessagesFromAnotherThreadAreRefusedBeforeTheirTe
     EXPECT_EQ(requests, ScriptedTransport::Requests().size());
     EXPECT_TRUE(host_.notepadTexts.empty());
     EXPECT_TRUE(editor->calls.empty());
+}
+
+// The editor's word reports (1191) sent on the engine's thread while that thread handles a send from
+// another process, as when the Word write-back asks the resident program for the word positions: the
+// engine's own send is taken, a plain send of the same moment is still refused.
+struct WordReportRelay {
+    HWND engine;
+    bool marked;
+};
+LRESULT CALLBACK RelayWordReport(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+    const WordReportRelay* relay = reinterpret_cast<const WordReportRelay*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    pl::WordDataRecord record = {L"brave", 6};  // an id the check has not reported
+    return relay->marked ? pl::SendPointerMessage(relay->engine, msg::WM_PL_NOTIFY_WORD_DATA,
+                                                  reinterpret_cast<WPARAM>(&record), 77)
+                         : SendMessageW(relay->engine, msg::WM_PL_NOTIFY_WORD_DATA, reinterpret_cast<WPARAM>(&record), 77);
+}
+
+TEST_F(EngineWindowTest, TheEditorsWordReportsAreTakenWhileTheEngineAnswersAnotherProcess) {
+    ASSERT_NE(nullptr, CheckedEditor(ThreeWordAnswer()));
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &RelayWordReport;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PLWordReportRelay";
+    RegisterClassW(&windowClass);
+    const HWND relayWindow = CreateWindowW(L"PLWordReportRelay", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                           GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, relayWindow);
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "the engine's own send" : "a plain send");
+        WordReportRelay relay = {object_->Handle(), marked};
+        SetWindowLongPtrW(relayWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&relay));
+        EXPECT_EQ(marked ? 1 : 0, SendFromAnotherThread(relayWindow, WM_APP, 0, 0));
+        pl::Bstr word;
+        EXPECT_EQ(marked ? S_OK : E_INVALIDARG, object_->GetWordText(77, word.Out()));
+        EXPECT_EQ(marked ? L"brave" : L"", word.ToString());
+    }
+    DestroyWindow(relayWindow);
 }
 
 TEST_F(EngineWindowTest, TemplatesGoToNotepadAndPhraseRequestsNeedAnEditor) {

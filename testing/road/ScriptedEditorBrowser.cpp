@@ -1,6 +1,8 @@
 // The road test's browser for PLEnrichment.exe (see tray/EditorBrowser.h): the engine is served in this
 // process, its editor window gets a fake browser (testing/fakebrowser) whose documents load as soon as
-// they are asked for, its page model reads an in-memory text area, and the page is a scripted writer
+// they are asked for, its page model reads an in-memory text area that holds the word and phrase elements
+// and the page writes as the real page's does (so the engine's word requests of a Word write-back find
+// the words by their ids), and the page is a scripted writer
 // with the real page's manners: it reports its load, and once the check's phrases are shown it opens the
 // first suggestion as a click would (NotifyLinkContext, then the original text and the four option
 // lists), accepts its first option (UpdatePhraseText) and saves and closes (SaveAndClose). With
@@ -26,6 +28,8 @@
 #include "engine/editor/EditorPageAccess.h"
 #include "engine/editor/MainHtmlWindow.h"
 #include "engine/pagemodel/testdom/MemoryDom.h"
+#include "engine/pagemodel/testdom/PageStandIn.h"
+#include "engine/undo/testpage/StandInEditor.h"
 #include "testing/fakebrowser/FakeBrowser.h"
 #include "tray/EditorBrowser.h"
 
@@ -87,59 +91,79 @@ std::wstring WriterMode() {
     return lstrcmpiW(mode, L"reject") == 0 ? L"reject" : L"accept";
 }
 
-// The text area that the page builds from the text it is given (pltext.js): text as text, each line
-// break as a <br> that names its characters.
-std::u16string TextAreaHtml(const std::wstring& initText) {
-    std::u16string html;
-    for (size_t i = 0; i < initText.size(); ++i) {
-        const wchar_t c = initText[i];
-        if (c == L'\r' && i + 1 < initText.size() && initText[i + 1] == L'\n') {
-            html += u"<br cr=\"rn\">";
-            ++i;
-        } else if (c == L'\r') {
-            html += u"<br cr=\"r\">";
-        } else if (c == L'\n') {
-            html += u"<br cr=\"n\">";
-        } else {
-            html += static_cast<char16_t>(c);
-        }
-    }
-    return html;
+// The recorded text argument of a page function without its double quotes.
+std::u16string Unquoted(const std::wstring& argument) {
+    std::wstring text = argument;
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+    return std::u16string(text.begin(), text.end());
 }
 
-// The page model over a text area in memory, built again whenever the page was given a new text (an
-// editor that is kept between checks shows one text after another in one document).
+// The html entities of the text that OnInitText receives, undone as the page's script undoes them.
+std::u16string DecodeHtml(const std::u16string& html) {
+    std::u16string text;
+    for (size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == u'&') {
+            if (html.compare(i, 4, u"&lt;") == 0) { text += u'<'; i += 3; continue; }
+            if (html.compare(i, 4, u"&gt;") == 0) { text += u'>'; i += 3; continue; }
+            if (html.compare(i, 5, u"&amp;") == 0) { text += u'&'; i += 4; continue; }
+        }
+        text += html[i];
+    }
+    return text;
+}
+
+// The page model over the text area in memory, as the real page keeps it: built again whenever the page
+// was given a new text (an editor that is kept between checks shows one text after another in one
+// document), each word and phrase the editor marks wrapped in an element of its id (the page wraps the
+// text range it is handed), and the page writes of the undo model (SetWordText, SetInterWordsText,
+// SetPhraseMarginText) done to the tree. The page's script runs in the fake browser, so the tree follows
+// the browser's record of the calls into it: each call is replayed before the editor next looks.
 class ScriptedPageAccess : public EditorPageAccess {
 public:
     explicit ScriptedPageAccess(pltest::FakeBrowser* browser) : browser_(browser) {}
-    PageDocument& Document() override { return Current(); }
-    PageNodePtr TextArea() override { return Current().FindById(u"plArea"); }
+    PageDocument& Document() override { return Current().Document(); }
+    PageNodePtr TextArea() override { return Current().Area(); }
     PageNodePtr NodeOfElement(IDispatch*) override { return nullptr; }
-    void MakeTextRange(const PageTextRange&, VARIANT*) override {}
+    // The range of the mark whose page call comes next; wrapped once that call is in the record.
+    void MakeTextRange(const PageTextRange& range, VARIANT*) override {
+        Current();
+        pendingMarks_.push_back(range);
+    }
 
 private:
-    MemoryDocument& Current() {
-        size_t texts = 0;
-        std::wstring last;
-        if (browser_) {
-            for (const pltest::ScriptCall& call : browser_->Record().scriptCalls) {
-                if (call.name != L"OnInitText" || call.arguments.empty()) continue;
-                ++texts;
-                last = call.arguments[0];
-            }
+    StandInPage& Current() {
+        const std::vector<pltest::ScriptCall> none;
+        const std::vector<pltest::ScriptCall>& calls = browser_ ? browser_->Record().scriptCalls : none;
+        if (!page_) page_.reset(new StandInPage(u""));
+        for (; replayed_ < calls.size(); ++replayed_) Replay(calls[replayed_]);
+        return *page_;
+    }
+
+    void Replay(const pltest::ScriptCall& call) {
+        const std::vector<std::wstring>& a = call.arguments;
+        if (call.name == L"OnInitText" && !a.empty()) {
+            page_.reset(new StandInPage(TextAreaHtml(DecodeHtml(Unquoted(a[0])))));
+            pendingMarks_.clear();
+        } else if ((call.name == L"OnAssignIdToWord" || call.name == L"OnHighlightPhrase") && a.size() >= 2) {
+            if (pendingMarks_.empty()) return;
+            const PageTextRange range = pendingMarks_.front();
+            pendingMarks_.erase(pendingMarks_.begin());
+            // A phrase marked again (a changed phrase) keeps its one element.
+            if (page_->InArea(Unquoted(a[1]))) return;
+            WrapInSpan(range.start, range.end, Unquoted(a[1]));
+        } else if (call.name == L"SetWordText" && a.size() >= 2) {
+            page_->SetWordText(Unquoted(a[0]), Unquoted(a[1]));
+        } else if (call.name == L"SetInterWordsText" && a.size() >= 3) {
+            page_->SetInterWordsText(Unquoted(a[0]), Unquoted(a[1]), Unquoted(a[2]));
+        } else if (call.name == L"SetPhraseMarginText" && a.size() >= 3) {
+            page_->SetPhraseMarginText(Unquoted(a[0]), a[1] != L"0" && a[1] != L"false", Unquoted(a[2]));
         }
-        if (!document_ || texts != texts_) {
-            texts_ = texts;
-            // The recorded argument is the text in double quotes.
-            if (last.size() >= 2 && last.front() == L'"' && last.back() == L'"') last = last.substr(1, last.size() - 2);
-            document_.reset(new MemoryDocument(u"<div id=\"plArea\">" + TextAreaHtml(last) + u"</div>"));
-        }
-        return *document_;
     }
 
     pltest::FakeBrowser* browser_;
-    std::unique_ptr<MemoryDocument> document_;
-    size_t texts_ = 0;
+    std::unique_ptr<StandInPage> page_;
+    size_t replayed_ = 0;
+    std::vector<PageTextRange> pendingMarks_;
 };
 
 // What runs the writer: delivers each document the editor navigates to, reports the page's load once,

@@ -1,0 +1,226 @@
+// The check key in Word, end to end in Wine's virtual desktop: the Word double (winword.exe) with a
+// document whose words each carry a formatting attribute of their own, the resident program's road build
+// (the real engine and editor on the scripted writer's page) with its hook library inside Word, the check
+// key pressed by real key input in Word's document window, and the document read back through the
+// double's control pipe. Accepting writes the correction back word by word: the corrected word changes,
+// every other word keeps its text and its formatting. Rejecting leaves the document as it was and selects
+// again what was selected. These tests type: they run alone.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/framework/Registrar.h"
+#include "common/services/Registry.h"
+#include "common/services/WindowUtils.h"
+#include "common/wire/WireProtocol.h"
+#include "testing/languageserver/win/LanguageServerOnHttp.h"
+#include "testing/logobserver/LogObserver.h"
+#include "testing/officedoubles/OfficeDoubleClient.h"
+#include "testing/programfolder/ProgramFolder.h"
+
+namespace roadtest {
+namespace {
+
+using namespace pl::wire;
+
+const DWORD kDeadlineMs = 30000;
+// The first paragraph goes to the editor (the caret is in it); the writer accepts the first suggestion.
+const wchar_t kDocument[] = L"I recieve teh letters.\rThe second line.\r";
+const wchar_t kCorrected[] = L"I receive teh letters.\rThe second line.\r";
+
+// The attributes the fixture gives: one digit per character, each word (a run up to a space or a
+// paragraph mark) in an attribute of its own, 1, 2, ..., and "0" between words.
+std::wstring WordAttributes(const std::wstring& text) {
+    std::wstring digits;
+    int attribute = 0;
+    bool inWord = false;
+    for (wchar_t c : text) {
+        const bool separator = c == L' ' || c == L'\r';
+        if (!separator && !inWord) ++attribute;
+        inWord = !separator;
+        digits += separator ? L'0' : static_cast<wchar_t>(L'0' + attribute);
+    }
+    return digits;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
+// pointing at the stand-in server, the writer's way given in its environment; ready once its window is.
+class ResidentProgram {
+public:
+    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"wordroad") {
+        folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
+        folder_.Add(L"Hookwire.dll");
+        folder_.WriteSettings(L"http://127.0.0.1", port);
+        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
+        process_.Start(folder_.Path() + L"PLEnrichment.exe");
+        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", nullptr);
+        pltest::PumpUntil(
+            [&] { return (tray_ = pltest::WaitForProcessWindow(process_.Id(), nullptr, peer::kTrayTitle, 0)) != nullptr; },
+            kDeadlineMs);
+    }
+    ~ResidentProgram() {
+        if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
+        if (!process_.WaitForExit(20000)) process_.Terminate();
+    }
+    bool Ready() const { return tray_ != nullptr; }
+
+private:
+    pltest::TestProgramFolder folder_;
+    pltest::ChildProcess process_;
+    HWND tray_ = nullptr;
+};
+
+// The current user's product key for one test: the check key F2, no first use, and a user id (without
+// one the engine sends no text to the server).
+class ProductKey {
+public:
+    ProductKey() {
+        pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey);
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        const DWORD shortcut = VK_F2, firstUse = 0;
+        RegSetValueExW(key, L"ShortCutID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shortcut), sizeof shortcut);
+        RegSetValueExW(key, L"IsFirstUse", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstUse), sizeof firstUse);
+        const wchar_t user[] = L"road-test-user";
+        RegSetValueExW(key, pl::kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(user), sizeof user);
+        RegCloseKey(key);
+    }
+    ~ProductKey() { pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey); }
+};
+
+class WordRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(observer_.IsRunning());
+        ASSERT_TRUE(server_.Start());
+        ASSERT_TRUE(word_.Start(L"winword.exe"));
+        editorWindow_ = FindWindowExW(FindWindowW(L"OpusApp", nullptr), nullptr, L"_WwG", nullptr);
+        ASSERT_NE(nullptr, editorWindow_);
+        ASSERT_TRUE(word_.Ok({L"settext", kDocument}));
+        int attribute = 0;
+        const std::wstring text = kDocument;
+        for (size_t i = 0; i < text.size();) {
+            if (text[i] == L' ' || text[i] == L'\r') {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
+            ASSERT_TRUE(word_.Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)}));
+            i = end;
+        }
+        ASSERT_EQ(WordAttributes(kDocument), Formats());
+    }
+    void TearDown() override {
+        word_.Quit();
+        if (!HasFailure()) return;
+        for (const ObservedLogRecord& record : observer_.Records()) {
+            std::printf("  [%u] %s\n", static_cast<unsigned>(record.processId), Narrow(record.message).c_str());
+        }
+    }
+
+    void Select(long start, long end) { ASSERT_TRUE(word_.Ok({L"select", std::to_wstring(start), std::to_wstring(end)})); }
+    std::wstring Text() {
+        std::vector<std::wstring> values;
+        return word_.Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
+    }
+    std::pair<long, long> Selection() {
+        std::vector<std::wstring> values;
+        if (!word_.Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
+        return {std::stol(values[0]), std::stol(values[1])};
+    }
+    std::wstring Formats() {
+        std::vector<std::wstring> values;
+        if (!word_.Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
+        std::wstring digits;
+        for (wchar_t c : values[0]) {
+            if (c != L',') digits += c;
+        }
+        return digits;
+    }
+    HWND FocusOfWord() const {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(editorWindow_, nullptr), &info) ? info.hwndFocus : nullptr;
+    }
+    // Word in front with the keyboard in its document window, as after the user's click there.
+    bool BringWordToFront() {
+        const HWND main = GetAncestor(editorWindow_, GA_ROOT);
+        pl::ActivateWindow(editorWindow_, true);
+        return pltest::PumpUntil([&] { return GetForegroundWindow() == main && FocusOfWord() == editorWindow_; },
+                                 kDeadlineMs);
+    }
+    void PressCheckKey() {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_F2;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+    }
+    bool WaitForRecord(const std::wstring& prefix, DWORD timeoutMs = kDeadlineMs) {
+        return pltest::PumpUntil(
+            [&] {
+                return observer_.WaitFor(
+                    [&](const ObservedLogRecord& r) { return r.message.compare(0, prefix.size(), prefix) == 0; }, 0);
+            },
+            timeoutMs);
+    }
+    int CountRecords(const std::wstring& prefix) {
+        int count = 0;
+        for (const ObservedLogRecord& r : observer_.Records()) count += r.message.compare(0, prefix.size(), prefix) == 0;
+        return count;
+    }
+    // The check key in Word: the part reaches the editor, and once the editor has closed Word's window
+    // is enabled again.
+    void CheckInWord(const wchar_t* writer, size_t partLength) {
+        ResidentProgram program(server_.Port(), writer);
+        ASSERT_TRUE(program.Ready()) << "the resident program did not start";
+        ASSERT_TRUE(BringWordToFront()) << "Word's document window did not take the keyboard";
+        PressCheckKey();
+        ASSERT_TRUE(WaitForRecord(L"[scripted writer] text of " + std::to_wstring(partLength) + L" units"))
+            << "the part did not reach the editor";
+        ASSERT_TRUE(WaitForRecord(std::wstring(L"[scripted writer] ") +
+                                  (lstrcmpW(writer, L"reject") == 0 ? L"closes without saving" : L"saves and closes")));
+        EXPECT_TRUE(pltest::PumpUntil([&] { return IsWindowEnabled(editorWindow_) != FALSE; }, kDeadlineMs))
+            << "Word's window stayed disabled";
+    }
+
+    ProductKey key_;
+    LogObserver observer_{0};
+    pltest::LanguageServerOnHttp server_;
+    pl::officedouble::OfficeDoubleProcess word_;
+    HWND editorWindow_ = nullptr;
+};
+
+TEST_F(WordRoadTest, AnAcceptedSuggestionChangesOnlyItsWordAndEveryWordKeepsItsFormatting) {
+    Select(3, 3);  // the caret in "recieve"
+    ASSERT_NO_FATAL_FAILURE(CheckInWord(L"accept", 22));
+    EXPECT_TRUE(WaitForRecord(L"[scripted writer] accepted 'receive' for 'recieve'", 0));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return Text() == kCorrected; }, kDeadlineMs)) << Narrow(Text());
+    EXPECT_EQ(WordAttributes(kCorrected), Formats()) << "each word keeps its formatting";
+    // The write-back ends with the caret after the part.
+    EXPECT_TRUE(pltest::PumpUntil([&] { return Selection() == std::make_pair(22L, 22L); }, kDeadlineMs))
+        << Selection().first << "-" << Selection().second;
+    EXPECT_EQ(0, CountRecords(L"Failed to find word id"));
+}
+
+TEST_F(WordRoadTest, ARejectLeavesTheDocumentAndSelectsAgainWhatWasSelected) {
+    Select(2, 9);  // "recieve", widened to the word and its space
+    ASSERT_NO_FATAL_FAILURE(CheckInWord(L"reject", 8));
+    EXPECT_TRUE(pltest::PumpUntil([&] { return Selection() == std::make_pair(2L, 9L); }, kDeadlineMs))
+        << Selection().first << "-" << Selection().second;
+    EXPECT_EQ(kDocument, Text());
+    EXPECT_EQ(WordAttributes(kDocument), Formats());
+}
+
+}  // namespace
+}  // namespace roadtest
