@@ -20,6 +20,7 @@
 #include "testing/logobserver/LogObserver.h"
 #include "testing/officedoubles/OfficeDoubleClient.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/road/RoadProgram.h"
 
 namespace roadtest {
 namespace {
@@ -51,51 +52,6 @@ std::string Narrow(const std::wstring& text) {
     for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
     return out;
 }
-
-// PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
-// pointing at the stand-in server, the writer's way given in its environment; ready once its window is.
-class ResidentProgram {
-public:
-    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"wordroad") {
-        folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
-        folder_.Add(L"Hookwire.dll");
-        folder_.WriteSettings(L"http://127.0.0.1", port);
-        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
-        process_.Start(folder_.Path() + L"PLEnrichment.exe");
-        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", nullptr);
-        pltest::PumpUntil(
-            [&] { return (tray_ = pltest::WaitForProcessWindow(process_.Id(), nullptr, peer::kTrayTitle, 0)) != nullptr; },
-            kDeadlineMs);
-    }
-    ~ResidentProgram() {
-        if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
-        if (!process_.WaitForExit(20000)) process_.Terminate();
-    }
-    bool Ready() const { return tray_ != nullptr; }
-
-private:
-    pltest::TestProgramFolder folder_;
-    pltest::ChildProcess process_;
-    HWND tray_ = nullptr;
-};
-
-// The current user's product key for one test: the check key F2, no first use, and a user id (without
-// one the engine sends no text to the server).
-class ProductKey {
-public:
-    ProductKey() {
-        pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey);
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        const DWORD shortcut = VK_F2, firstUse = 0;
-        RegSetValueExW(key, L"ShortCutID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shortcut), sizeof shortcut);
-        RegSetValueExW(key, L"IsFirstUse", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstUse), sizeof firstUse);
-        const wchar_t user[] = L"road-test-user";
-        RegSetValueExW(key, pl::kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(user), sizeof user);
-        RegCloseKey(key);
-    }
-    ~ProductKey() { pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey); }
-};
 
 class WordRoadTest : public ::testing::Test {
 protected:
@@ -159,13 +115,6 @@ protected:
         return pltest::PumpUntil([&] { return GetForegroundWindow() == main && FocusOfWord() == editorWindow_; },
                                  kDeadlineMs);
     }
-    void PressCheckKey() {
-        INPUT keys[2] = {};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_F2;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
-    }
     bool WaitForRecord(const std::wstring& prefix, DWORD timeoutMs = kDeadlineMs) {
         return pltest::PumpUntil(
             [&] {
@@ -182,7 +131,7 @@ protected:
     // The check key in Word: the part reaches the editor, and once the editor has closed Word's window
     // is enabled again.
     void CheckInWord(const wchar_t* writer, size_t partLength) {
-        ResidentProgram program(server_.Port(), writer);
+        ResidentProgram program(server_.Port(), writer, 32, L"wordroad");
         ASSERT_TRUE(program.Ready()) << "the resident program did not start";
         ASSERT_TRUE(BringWordToFront()) << "Word's document window did not take the keyboard";
         PressCheckKey();
