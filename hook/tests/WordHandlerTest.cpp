@@ -116,42 +116,12 @@ protected:
     }
 
     // The document, each word (a run of letters and its punctuation) in an attribute of its own: 1, 2, ...
-    void Document(const std::wstring& text) {
-        ASSERT_TRUE(word_.Ok({L"settext", text}));
-        int attribute = 0;
-        for (size_t i = 0; i < text.size();) {
-            if (text[i] == L' ' || text[i] == L'\r') {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
-            ASSERT_TRUE(word_.Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)}));
-            i = end;
-        }
-    }
-    void Select(long start, long end) {
-        ASSERT_TRUE(word_.Ok({L"select", std::to_wstring(start), std::to_wstring(end)}));
-    }
-    std::wstring Text() {
-        std::vector<std::wstring> values;
-        return word_.Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
-    }
-    std::pair<long, long> Selection() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
-        return {std::stol(values[0]), std::stol(values[1])};
-    }
+    void Document(const std::wstring& text) { ASSERT_TRUE(word_.SetDocumentWithWordFormats(text)); }
+    void Select(long start, long end) { ASSERT_TRUE(word_.SelectInDocument(start, end)); }
+    std::wstring Text() { return word_.DocumentText(); }
+    std::pair<long, long> Selection() { return word_.DocumentSelection(); }
     // One digit per character, as the double keeps them ("0" where no word's attribute is).
-    std::wstring Formats() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
-        std::wstring digits;
-        for (wchar_t c : values[0]) {
-            if (c != L',') digits += c;
-        }
-        return digits;
-    }
+    std::wstring Formats() { return word_.DocumentFormats(); }
     // A new handler for the Word editor window that prepared its part and opened the editor on it.
     void Open(bool notCompose = true) {
         handler_.reset(new pl::DocHandler(application_, editorWindow_, serverWindow_));

@@ -22,22 +22,19 @@
 #include "testing/logobserver/LogObserver.h"
 #include "testing/programfolder/ProgramFolder.h"
 #include "testing/road/RoadProgram.h"
+#include "testing/support/Narrow.h"
 
 namespace roadtest {
 namespace {
 
 using namespace pl::wire;
 
-const DWORD kDeadlineMs = 30000;
+const DWORD kDeadlineMs = kRoadDeadlineMs;
 // The text's known mistakes: the writer accepts the first suggestion only.
 const wchar_t kText[] = L"I recieve teh letters.";
 const wchar_t kCorrected[] = L"I receive teh letters.";
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+using pltest::Narrow;
 
 // --- The user's clipboard --------------------------------------------------------------------------------
 

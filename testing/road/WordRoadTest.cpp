@@ -21,13 +21,14 @@
 #include "testing/officedoubles/OfficeDoubleClient.h"
 #include "testing/programfolder/ProgramFolder.h"
 #include "testing/road/RoadProgram.h"
+#include "testing/support/Narrow.h"
 
 namespace roadtest {
 namespace {
 
 using namespace pl::wire;
 
-const DWORD kDeadlineMs = 30000;
+const DWORD kDeadlineMs = kRoadDeadlineMs;
 // The first paragraph goes to the editor (the caret is in it); the writer accepts the first suggestion.
 const wchar_t kDocument[] = L"I recieve teh letters.\rThe second line.\r";
 const wchar_t kCorrected[] = L"I receive teh letters.\rThe second line.\r";
@@ -47,11 +48,7 @@ std::wstring WordAttributes(const std::wstring& text) {
     return digits;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+using pltest::Narrow;
 
 class WordRoadTest : public ::testing::Test {
 protected:
@@ -61,19 +58,7 @@ protected:
         ASSERT_TRUE(word_.Start(L"winword.exe"));
         editorWindow_ = FindWindowExW(FindWindowW(L"OpusApp", nullptr), nullptr, L"_WwG", nullptr);
         ASSERT_NE(nullptr, editorWindow_);
-        ASSERT_TRUE(word_.Ok({L"settext", kDocument}));
-        int attribute = 0;
-        const std::wstring text = kDocument;
-        for (size_t i = 0; i < text.size();) {
-            if (text[i] == L' ' || text[i] == L'\r') {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
-            ASSERT_TRUE(word_.Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)}));
-            i = end;
-        }
+        ASSERT_TRUE(word_.SetDocumentWithWordFormats(kDocument));
         ASSERT_EQ(WordAttributes(kDocument), Formats());
     }
     void TearDown() override {
@@ -84,25 +69,10 @@ protected:
         }
     }
 
-    void Select(long start, long end) { ASSERT_TRUE(word_.Ok({L"select", std::to_wstring(start), std::to_wstring(end)})); }
-    std::wstring Text() {
-        std::vector<std::wstring> values;
-        return word_.Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
-    }
-    std::pair<long, long> Selection() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
-        return {std::stol(values[0]), std::stol(values[1])};
-    }
-    std::wstring Formats() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
-        std::wstring digits;
-        for (wchar_t c : values[0]) {
-            if (c != L',') digits += c;
-        }
-        return digits;
-    }
+    void Select(long start, long end) { ASSERT_TRUE(word_.SelectInDocument(start, end)); }
+    std::wstring Text() { return word_.DocumentText(); }
+    std::pair<long, long> Selection() { return word_.DocumentSelection(); }
+    std::wstring Formats() { return word_.DocumentFormats(); }
     HWND FocusOfWord() const {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
