@@ -82,6 +82,32 @@ private:
     std::map<UINT, std::pair<size_t, std::wstring>> cache_;
 };
 
+// The editor server of this test process: the server proxy's hidden window on a scripted Word engine.
+struct EditorServer {
+    bool Start() {
+        previousCreator = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
+        engine = new WordEngine;
+        engine->AddRef();
+        pltest::SetNextFakeEngine(engine);
+        server.reset(new pl::PLEngineServerProxy);
+        if (!server->CreateHiddenWindow()) return false;
+        window = FindWindowW(peer::kServerProxyClass, nullptr);
+        return window != nullptr;
+    }
+    void Stop() {
+        server.reset();
+        pltest::SetNextFakeEngine(nullptr);
+        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator);
+        if (engine) engine->Release();
+        engine = nullptr;
+    }
+
+    WordEngine* engine = nullptr;
+    std::unique_ptr<pl::PLEngineServerProxy> server;
+    HWND window = nullptr;
+    pl::PLEngineServerProxy::EngineCreator previousCreator = nullptr;
+};
+
 class WordHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,22 +120,15 @@ protected:
         const HWND main = FindWindowW(L"OpusApp", nullptr);
         editorWindow_ = FindWindowExW(main, nullptr, L"_WwG", nullptr);
         ASSERT_NE(nullptr, editorWindow_);
-        previousCreator_ = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
-        engine_ = new WordEngine;
-        engine_->AddRef();
-        pltest::SetNextFakeEngine(engine_);
-        server_.reset(new pl::PLEngineServerProxy);
-        ASSERT_TRUE(server_->CreateHiddenWindow());
-        serverWindow_ = FindWindowW(peer::kServerProxyClass, nullptr);
+        ASSERT_TRUE(editorServer_.Start());
+        engine_ = editorServer_.engine;
+        serverWindow_ = editorServer_.window;
         ASSERT_NE(nullptr, serverWindow_);
     }
     void TearDown() override {
         handler_.reset();
         pltest::PumpUntil([] { return pl::HookFocusWndObject::Count() == 0; }, kDeadlineMs);
-        server_.reset();
-        pltest::SetNextFakeEngine(nullptr);
-        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator_);
-        if (engine_) engine_->Release();
+        editorServer_.Stop();
         application_.Reset();
         word_.Quit();
         OleUninitialize();
@@ -140,10 +159,9 @@ protected:
     pl::officedouble::OfficeDoubleProcess word_;
     pl::Automation application_;
     HWND editorWindow_ = nullptr;
+    EditorServer editorServer_;
     WordEngine* engine_ = nullptr;
-    std::unique_ptr<pl::PLEngineServerProxy> server_;
     HWND serverWindow_ = nullptr;
-    pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
     std::unique_ptr<pl::DocHandler> handler_;
 };
 
@@ -344,28 +362,20 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         ASSERT_TRUE(outlook_.Start(L"outlook.exe", L"--release 2010"));
-        previousCreator_ = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
-        engine_ = new WordEngine;
-        engine_->AddRef();
-        pltest::SetNextFakeEngine(engine_);
-        server_.reset(new pl::PLEngineServerProxy);
-        ASSERT_TRUE(server_->CreateHiddenWindow());
-        serverWindow_ = FindWindowW(peer::kServerProxyClass, nullptr);
+        ASSERT_TRUE(editorServer_.Start());
+        engine_ = editorServer_.engine;
+        serverWindow_ = editorServer_.window;
     }
     void TearDown() override {
-        server_.reset();
-        pltest::SetNextFakeEngine(nullptr);
-        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator_);
-        if (engine_) engine_->Release();
+        editorServer_.Stop();
         outlook_.Quit();
         OleUninitialize();
     }
 
     pl::officedouble::OfficeDoubleProcess outlook_;
+    EditorServer editorServer_;
     WordEngine* engine_ = nullptr;
-    std::unique_ptr<pl::PLEngineServerProxy> server_;
     HWND serverWindow_ = nullptr;
-    pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
 };
 
 TEST_F(ComposeMailTest, WithNothingSelectedTheMailTextAboveTheQuotedMessageGoes) {
