@@ -82,6 +82,32 @@ private:
     std::map<UINT, std::pair<size_t, std::wstring>> cache_;
 };
 
+// The editor server of this test process: the server proxy's hidden window on a scripted Word engine.
+struct EditorServer {
+    bool Start() {
+        previousCreator = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
+        engine = new WordEngine;
+        engine->AddRef();
+        pltest::SetNextFakeEngine(engine);
+        server.reset(new pl::PLEngineServerProxy);
+        if (!server->CreateHiddenWindow()) return false;
+        window = FindWindowW(peer::kServerProxyClass, nullptr);
+        return window != nullptr;
+    }
+    void Stop() {
+        server.reset();
+        pltest::SetNextFakeEngine(nullptr);
+        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator);
+        if (engine) engine->Release();
+        engine = nullptr;
+    }
+
+    WordEngine* engine = nullptr;
+    std::unique_ptr<pl::PLEngineServerProxy> server;
+    HWND window = nullptr;
+    pl::PLEngineServerProxy::EngineCreator previousCreator = nullptr;
+};
+
 class WordHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,64 +120,27 @@ protected:
         const HWND main = FindWindowW(L"OpusApp", nullptr);
         editorWindow_ = FindWindowExW(main, nullptr, L"_WwG", nullptr);
         ASSERT_NE(nullptr, editorWindow_);
-        previousCreator_ = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
-        engine_ = new WordEngine;
-        engine_->AddRef();
-        pltest::SetNextFakeEngine(engine_);
-        server_.reset(new pl::PLEngineServerProxy);
-        ASSERT_TRUE(server_->CreateHiddenWindow());
-        serverWindow_ = FindWindowW(peer::kServerProxyClass, nullptr);
+        ASSERT_TRUE(editorServer_.Start());
+        engine_ = editorServer_.engine;
+        serverWindow_ = editorServer_.window;
         ASSERT_NE(nullptr, serverWindow_);
     }
     void TearDown() override {
         handler_.reset();
         pltest::PumpUntil([] { return pl::HookFocusWndObject::Count() == 0; }, kDeadlineMs);
-        server_.reset();
-        pltest::SetNextFakeEngine(nullptr);
-        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator_);
-        if (engine_) engine_->Release();
+        editorServer_.Stop();
         application_.Reset();
         word_.Quit();
         OleUninitialize();
     }
 
     // The document, each word (a run of letters and its punctuation) in an attribute of its own: 1, 2, ...
-    void Document(const std::wstring& text) {
-        ASSERT_TRUE(word_.Ok({L"settext", text}));
-        int attribute = 0;
-        for (size_t i = 0; i < text.size();) {
-            if (text[i] == L' ' || text[i] == L'\r') {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
-            ASSERT_TRUE(word_.Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)}));
-            i = end;
-        }
-    }
-    void Select(long start, long end) {
-        ASSERT_TRUE(word_.Ok({L"select", std::to_wstring(start), std::to_wstring(end)}));
-    }
-    std::wstring Text() {
-        std::vector<std::wstring> values;
-        return word_.Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
-    }
-    std::pair<long, long> Selection() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
-        return {std::stol(values[0]), std::stol(values[1])};
-    }
+    void Document(const std::wstring& text) { ASSERT_TRUE(word_.SetDocumentWithWordFormats(text)); }
+    void Select(long start, long end) { ASSERT_TRUE(word_.SelectInDocument(start, end)); }
+    std::wstring Text() { return word_.DocumentText(); }
+    std::pair<long, long> Selection() { return word_.DocumentSelection(); }
     // One digit per character, as the double keeps them ("0" where no word's attribute is).
-    std::wstring Formats() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
-        std::wstring digits;
-        for (wchar_t c : values[0]) {
-            if (c != L',') digits += c;
-        }
-        return digits;
-    }
+    std::wstring Formats() { return word_.DocumentFormats(); }
     // A new handler for the Word editor window that prepared its part and opened the editor on it.
     void Open(bool notCompose = true) {
         handler_.reset(new pl::DocHandler(application_, editorWindow_, serverWindow_));
@@ -170,10 +159,9 @@ protected:
     pl::officedouble::OfficeDoubleProcess word_;
     pl::Automation application_;
     HWND editorWindow_ = nullptr;
+    EditorServer editorServer_;
     WordEngine* engine_ = nullptr;
-    std::unique_ptr<pl::PLEngineServerProxy> server_;
     HWND serverWindow_ = nullptr;
-    pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
     std::unique_ptr<pl::DocHandler> handler_;
 };
 
@@ -374,28 +362,20 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         ASSERT_TRUE(outlook_.Start(L"outlook.exe", L"--release 2010"));
-        previousCreator_ = pl::PLEngineServerProxy::SetEngineCreatorForTesting(&pltest::CreateFakeEngine);
-        engine_ = new WordEngine;
-        engine_->AddRef();
-        pltest::SetNextFakeEngine(engine_);
-        server_.reset(new pl::PLEngineServerProxy);
-        ASSERT_TRUE(server_->CreateHiddenWindow());
-        serverWindow_ = FindWindowW(peer::kServerProxyClass, nullptr);
+        ASSERT_TRUE(editorServer_.Start());
+        engine_ = editorServer_.engine;
+        serverWindow_ = editorServer_.window;
     }
     void TearDown() override {
-        server_.reset();
-        pltest::SetNextFakeEngine(nullptr);
-        pl::PLEngineServerProxy::SetEngineCreatorForTesting(previousCreator_);
-        if (engine_) engine_->Release();
+        editorServer_.Stop();
         outlook_.Quit();
         OleUninitialize();
     }
 
     pl::officedouble::OfficeDoubleProcess outlook_;
+    EditorServer editorServer_;
     WordEngine* engine_ = nullptr;
-    std::unique_ptr<pl::PLEngineServerProxy> server_;
     HWND serverWindow_ = nullptr;
-    pl::PLEngineServerProxy::EngineCreator previousCreator_ = nullptr;
 };
 
 TEST_F(ComposeMailTest, WithNothingSelectedTheMailTextAboveTheQuotedMessageGoes) {

@@ -64,6 +64,47 @@ bool OfficeDoubleProcess::Ok(const std::vector<std::wstring>& request, std::vect
     return ok;
 }
 
+bool OfficeDoubleProcess::SetDocumentWithWordFormats(const std::wstring& text) {
+    if (!Ok({L"settext", text})) return false;
+    int attribute = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == L' ' || text[i] == L'\r') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
+        if (!Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)})) return false;
+        i = end;
+    }
+    return true;
+}
+
+std::wstring OfficeDoubleProcess::DocumentText() {
+    std::vector<std::wstring> values;
+    return Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
+}
+
+std::pair<long, long> OfficeDoubleProcess::DocumentSelection() {
+    std::vector<std::wstring> values;
+    if (!Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
+    return {std::stol(values[0]), std::stol(values[1])};
+}
+
+std::wstring OfficeDoubleProcess::DocumentFormats() {
+    std::vector<std::wstring> values;
+    if (!Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
+    std::wstring digits;
+    for (wchar_t c : values[0]) {
+        if (c != L',') digits += c;
+    }
+    return digits;
+}
+
+bool OfficeDoubleProcess::SelectInDocument(long start, long end) {
+    return Ok({L"select", std::to_wstring(start), std::to_wstring(end)});
+}
+
 bool OfficeDoubleProcess::Compose(const std::wstring& subject, const std::wstring& body, bool meeting) {
     std::vector<std::wstring> values;
     if (!Ok({L"inspectors"}, &values)) return false;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/services/tests/TestSupport.h"
@@ -35,6 +36,15 @@ public:
     // Outlook: opens a compose window and waits (pumping this thread's messages, for the sinks of
     // NewInspector) until it is open.
     bool Compose(const std::wstring& subject, const std::wstring& body, bool meeting = false);
+    // Word: the document's text with each word (a run up to a blank or a paragraph mark) in a formatting
+    // attribute of its own, 1, 2, ...; false when the double refused a step.
+    bool SetDocumentWithWordFormats(const std::wstring& text);
+    // Word: what the document holds now. The text ("<no answer>" when the pipe failed), the selection
+    // ({-1, -1}), one attribute digit per character ("0" where no word's attribute is).
+    std::wstring DocumentText();
+    std::pair<long, long> DocumentSelection();
+    std::wstring DocumentFormats();
+    bool SelectInDocument(long start, long end);
     // Asks the double to quit and waits for its end; the exit code, or -1.
     int Quit(DWORD timeoutMs = 10000);
 

@@ -20,13 +20,15 @@
 #include "testing/logobserver/LogObserver.h"
 #include "testing/officedoubles/OfficeDoubleClient.h"
 #include "testing/programfolder/ProgramFolder.h"
+#include "testing/road/RoadProgram.h"
+#include "testing/support/Narrow.h"
 
 namespace roadtest {
 namespace {
 
 using namespace pl::wire;
 
-const DWORD kDeadlineMs = 30000;
+const DWORD kDeadlineMs = kRoadDeadlineMs;
 // The first paragraph goes to the editor (the caret is in it); the writer accepts the first suggestion.
 const wchar_t kDocument[] = L"I recieve teh letters.\rThe second line.\r";
 const wchar_t kCorrected[] = L"I receive teh letters.\rThe second line.\r";
@@ -46,56 +48,7 @@ std::wstring WordAttributes(const std::wstring& text) {
     return digits;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-// PLEnrichment.exe's road build in a program folder of its own with the hook library and settings.ini
-// pointing at the stand-in server, the writer's way given in its environment; ready once its window is.
-class ResidentProgram {
-public:
-    ResidentProgram(unsigned short port, const wchar_t* writer) : folder_(L"wordroad") {
-        folder_.Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe");
-        folder_.Add(L"Hookwire.dll");
-        folder_.WriteSettings(L"http://127.0.0.1", port);
-        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", writer);
-        process_.Start(folder_.Path() + L"PLEnrichment.exe");
-        SetEnvironmentVariableW(L"PL_SCRIPTED_WRITER", nullptr);
-        pltest::PumpUntil(
-            [&] { return (tray_ = pltest::WaitForProcessWindow(process_.Id(), nullptr, peer::kTrayTitle, 0)) != nullptr; },
-            kDeadlineMs);
-    }
-    ~ResidentProgram() {
-        if (tray_) PostMessageW(tray_, WM_PL_CLOSE_WINDOW, 0, 0);
-        if (!process_.WaitForExit(20000)) process_.Terminate();
-    }
-    bool Ready() const { return tray_ != nullptr; }
-
-private:
-    pltest::TestProgramFolder folder_;
-    pltest::ChildProcess process_;
-    HWND tray_ = nullptr;
-};
-
-// The current user's product key for one test: the check key F2, no first use, and a user id (without
-// one the engine sends no text to the server).
-class ProductKey {
-public:
-    ProductKey() {
-        pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey);
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, pl::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        const DWORD shortcut = VK_F2, firstUse = 0;
-        RegSetValueExW(key, L"ShortCutID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shortcut), sizeof shortcut);
-        RegSetValueExW(key, L"IsFirstUse", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstUse), sizeof firstUse);
-        const wchar_t user[] = L"road-test-user";
-        RegSetValueExW(key, pl::kUserIdValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(user), sizeof user);
-        RegCloseKey(key);
-    }
-    ~ProductKey() { pl::DeleteRegistryTree(HKEY_CURRENT_USER, pl::kProductKey); }
-};
+using pltest::Narrow;
 
 class WordRoadTest : public ::testing::Test {
 protected:
@@ -105,19 +58,7 @@ protected:
         ASSERT_TRUE(word_.Start(L"winword.exe"));
         editorWindow_ = FindWindowExW(FindWindowW(L"OpusApp", nullptr), nullptr, L"_WwG", nullptr);
         ASSERT_NE(nullptr, editorWindow_);
-        ASSERT_TRUE(word_.Ok({L"settext", kDocument}));
-        int attribute = 0;
-        const std::wstring text = kDocument;
-        for (size_t i = 0; i < text.size();) {
-            if (text[i] == L' ' || text[i] == L'\r') {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < text.size() && text[end] != L' ' && text[end] != L'\r') ++end;
-            ASSERT_TRUE(word_.Ok({L"setformat", std::to_wstring(i), std::to_wstring(end), std::to_wstring(++attribute)}));
-            i = end;
-        }
+        ASSERT_TRUE(word_.SetDocumentWithWordFormats(kDocument));
         ASSERT_EQ(WordAttributes(kDocument), Formats());
     }
     void TearDown() override {
@@ -128,25 +69,10 @@ protected:
         }
     }
 
-    void Select(long start, long end) { ASSERT_TRUE(word_.Ok({L"select", std::to_wstring(start), std::to_wstring(end)})); }
-    std::wstring Text() {
-        std::vector<std::wstring> values;
-        return word_.Ok({L"text"}, &values) && !values.empty() ? values[0] : L"<no answer>";
-    }
-    std::pair<long, long> Selection() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"selection"}, &values) || values.size() < 2) return {-1, -1};
-        return {std::stol(values[0]), std::stol(values[1])};
-    }
-    std::wstring Formats() {
-        std::vector<std::wstring> values;
-        if (!word_.Ok({L"format"}, &values) || values.empty()) return L"<no answer>";
-        std::wstring digits;
-        for (wchar_t c : values[0]) {
-            if (c != L',') digits += c;
-        }
-        return digits;
-    }
+    void Select(long start, long end) { ASSERT_TRUE(word_.SelectInDocument(start, end)); }
+    std::wstring Text() { return word_.DocumentText(); }
+    std::pair<long, long> Selection() { return word_.DocumentSelection(); }
+    std::wstring Formats() { return word_.DocumentFormats(); }
     HWND FocusOfWord() const {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
@@ -158,13 +84,6 @@ protected:
         pl::ActivateWindow(editorWindow_, true);
         return pltest::PumpUntil([&] { return GetForegroundWindow() == main && FocusOfWord() == editorWindow_; },
                                  kDeadlineMs);
-    }
-    void PressCheckKey() {
-        INPUT keys[2] = {};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_F2;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
     }
     bool WaitForRecord(const std::wstring& prefix, DWORD timeoutMs = kDeadlineMs) {
         return pltest::PumpUntil(
@@ -182,7 +101,7 @@ protected:
     // The check key in Word: the part reaches the editor, and once the editor has closed Word's window
     // is enabled again.
     void CheckInWord(const wchar_t* writer, size_t partLength) {
-        ResidentProgram program(server_.Port(), writer);
+        ResidentProgram program(server_.Port(), writer, 32, L"wordroad");
         ASSERT_TRUE(program.Ready()) << "the resident program did not start";
         ASSERT_TRUE(BringWordToFront()) << "Word's document window did not take the keyboard";
         PressCheckKey();

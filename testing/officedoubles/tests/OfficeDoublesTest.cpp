@@ -117,7 +117,9 @@ ComPtr<IUnknown> RunningObject(const wchar_t* progId, HRESULT* status = nullptr)
 
 ComPtr<IDispatch> AsDispatch(IUnknown* object, REFIID iid) {
     ComPtr<IDispatch> dispatch;
-    if (object) EXPECT_EQ(object->QueryInterface(iid, dispatch.OutVoid()), S_OK);
+    if (object) {
+        EXPECT_EQ(object->QueryInterface(iid, dispatch.OutVoid()), S_OK);
+    }
     return dispatch;
 }
 
@@ -376,11 +378,15 @@ public:
         EXPECT_EQ(source->QueryInterface(IID_IConnectionPointContainer, container.OutVoid()), S_OK);
         if (!container) return;
         EXPECT_EQ(container->FindConnectionPoint(iid, point_.Out()), S_OK);
-        if (point_) EXPECT_EQ(point_->Advise(static_cast<IDispatch*>(sink), &cookie_), S_OK);
+        if (point_) {
+            EXPECT_EQ(point_->Advise(static_cast<IDispatch*>(sink), &cookie_), S_OK);
+        }
     }
     ~Advised() { Unadvise(); }
     void Unadvise() {
-        if (point_ && cookie_) EXPECT_EQ(point_->Unadvise(cookie_), S_OK);
+        if (point_ && cookie_) {
+            EXPECT_EQ(point_->Unadvise(cookie_), S_OK);
+        }
         cookie_ = 0;
     }
 
@@ -624,10 +630,14 @@ TEST_F(OfficeObjects, AnswerOfficesInterfaceIdsAndRaiseTheirOwnEvents) {
         ComPtr<IConnectionPoint> point;
         EXPECT_EQ(container->FindConnectionPoint(*c.raised, point.Out()), S_OK);
         IID iid = {};
-        if (point) EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+        if (point) {
+            EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+        }
         EXPECT_TRUE(IsEqualIID(iid, *c.raised));
         EXPECT_EQ(container->FindConnectionPoint(*c.other, point.Out()), CONNECT_E_NOCONNECTION);
-        if (point) EXPECT_EQ(point->Unadvise(77), CONNECT_E_NOCONNECTION);
+        if (point) {
+            EXPECT_EQ(point->Unadvise(77), CONNECT_E_NOCONNECTION);
+        }
     }
 
     // A meeting request is no mail item.
@@ -678,7 +688,9 @@ TEST(OfficeVersions, WriteTheCurrentVersionAndTheBitnessOfEachRelease) {
             const std::wstring bitness =
                 ReadString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Office\\14.0\\Outlook", L"Bitness", view, &found);
             EXPECT_EQ(found, c.bitnessValue != nullptr);
-            if (c.bitnessValue) EXPECT_EQ(bitness, c.bitnessValue);
+            if (c.bitnessValue) {
+                EXPECT_EQ(bitness, c.bitnessValue);
+            }
         }
     }
     RemoveOutlookInstallation();
