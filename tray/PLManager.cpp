@@ -576,6 +576,9 @@ bool PLManager::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, L
         result = OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return true;
     case manager::WM_PL_EMAIL_CHECK_DONE:
+        // Recorded: nothing else tells that the dialog's end came back and the hook may switch again.
+        LogMessage(LogInfo, LogTray, L"The e-mail check is done (pending e-mail check bitness %d cleared)",
+                   requests_.EmailCheckBitness());
         requests_.SetEmailCheckBitness(0);
         result = 0;
         return true;
