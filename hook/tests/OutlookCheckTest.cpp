@@ -69,48 +69,8 @@ protected:
     }
 };
 
-struct WindowSearch {
-    DWORD process;
-    const wchar_t* className;
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<WindowSearch*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {}, title[256] = {};
-    GetClassNameW(window, name, 64);
-    GetWindowTextW(window, title, 256);
-    if (process == search->process && !lstrcmpW(name, search->className) &&
-        (search->title.empty() || search->title == title)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND TopLevelOf(DWORD process, const wchar_t* className, const std::wstring& title = std::wstring()) {
-    WindowSearch search{process, className, title};
-    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-BOOL CALLBACK FindEditor(HWND window, LPARAM context) {
-    wchar_t name[8] = {};
-    GetClassNameW(window, name, 8);
-    if (lstrcmpW(name, L"_WwG")) return TRUE;
-    *reinterpret_cast<HWND*>(context) = window;
-    return FALSE;
-}
-
-// The first "_WwG" descendant.
-HWND EditorIn(HWND window) {
-    HWND editor = nullptr;
-    EnumChildWindows(window, FindEditor, reinterpret_cast<LPARAM>(&editor));
-    return editor;
-}
+using pl::officedouble::TopLevelWindowOf;
+using pl::officedouble::WordEditorWindowIn;
 
 std::wstring Hex(HWND window) {
     wchar_t text[32];
@@ -152,7 +112,7 @@ protected:
     // the keys of a compose window.
     bool TypeInto(HWND window) {
         SetForegroundWindow(window);
-        const HWND editor = EditorIn(window);
+        const HWND editor = WordEditorWindowIn(window);
         const bool focused = pltest::PumpUntil(
             [&] {
                 GUITHREADINFO info = {};
@@ -178,7 +138,7 @@ protected:
     void StartOutlook(const std::wstring& subject, const std::wstring& body, const std::wstring& arguments = L"") {
         ASSERT_TRUE(outlook_.Start(L"outlook.exe", arguments));
         ASSERT_TRUE(outlook_.Compose(subject, body));
-        compose_ = TopLevelOf(outlook_.ProcessId(), L"rctrl_renwnd32", ComposeCaption(subject));
+        compose_ = TopLevelWindowOf(outlook_.ProcessId(), L"rctrl_renwnd32", ComposeCaption(subject));
         ASSERT_NE(nullptr, compose_);
         ASSERT_TRUE(TypeInto(compose_));
         ASSERT_TRUE(WaitForRecord(outlook_.ProcessId(), L"OutlookPlugin attached"));
@@ -301,7 +261,7 @@ TEST_F(OutlookCheckTest, CancellingKeepsTheMailByEachOfTheDialogsWays) {
     }
     // "Show Corrections" handed the compose window's editor and Word's application to the editor's check.
     EXPECT_TRUE(WaitForRecord(outlook_.ProcessId(), L"ItemSend: Show Corrections for the editor window " +
-                                                        Hex(EditorIn(compose_)) + L" (Word's application found)"));
+                                                        Hex(WordEditorWindowIn(compose_)) + L" (Word's application found)"));
     EXPECT_EQ(3u, manager_.requests.size());
 }
 
@@ -379,7 +339,7 @@ TEST_F(OutlookCheckTest, TheResidentProgramsShutdownClosesTheDialogAndTheMailSta
     const HWND dialog = pltest::FindDialogByCaption(L"Penlark Email Check <Late>", kDeadlineMs);
     ASSERT_NE(nullptr, dialog);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1003)));
-    const HWND plugin = TopLevelOf(outlook_.ProcessId(), L"Penlark class");
+    const HWND plugin = TopLevelWindowOf(outlook_.ProcessId(), L"Penlark class");
     ASSERT_NE(nullptr, plugin);
     ASSERT_TRUE(PostMessageW(plugin, WM_PL_CLOSE_WINDOW, 0, 0));
     EXPECT_TRUE(pltest::WaitForWindowToClose(dialog, kDeadlineMs));
@@ -396,7 +356,7 @@ TEST_F(OutlookCheckTest, AWordModeMailThatCannotBeReadLetsTheUserDecide) {
     // Inspectors without IOleWindow: the compose window is found through the focus, and the focus is
     // in Outlook's main window, whose title is no compose window's.
     ASSERT_NO_FATAL_FAILURE(StartOutlook(L"Unread", L"Text nobody can read here.", L"--olewindow no"));
-    const HWND explorer = TopLevelOf(outlook_.ProcessId(), L"rctrl_renwnd32", L"Inbox - Outlook");
+    const HWND explorer = TopLevelWindowOf(outlook_.ProcessId(), L"rctrl_renwnd32", L"Inbox - Outlook");
     ASSERT_NE(nullptr, explorer);
     const struct {
         int button;
@@ -454,7 +414,7 @@ protected:
     // Word with a compose window's title, typed into.
     void StartWordMail() {
         ASSERT_TRUE(word_.Start(L"winword.exe", L"--title \"Note - Message (Rich Text)\""));
-        word_window_ = TopLevelOf(word_.ProcessId(), L"OpusApp");
+        word_window_ = TopLevelWindowOf(word_.ProcessId(), L"OpusApp");
         ASSERT_NE(nullptr, word_window_);
         ASSERT_TRUE(TypeInto(word_window_));
     }

@@ -33,47 +33,8 @@ using traytest::ResidentProgram;
 const DWORD kDeadlineMs = 20000;
 const char kSummaryPath[] = "/client/PHPClient/summary.html";
 
-struct WindowSearch {
-    DWORD process;
-    const wchar_t* className;
-    std::wstring title;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<WindowSearch*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t name[64] = {}, title[256] = {};
-    GetClassNameW(window, name, 64);
-    GetWindowTextW(window, title, 256);
-    if (process == search->process && !lstrcmpW(name, search->className) &&
-        (search->title.empty() || search->title == title)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND TopLevelOf(DWORD process, const wchar_t* className, const std::wstring& title = std::wstring()) {
-    WindowSearch search{process, className, title};
-    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-BOOL CALLBACK FindEditor(HWND window, LPARAM context) {
-    wchar_t name[8] = {};
-    GetClassNameW(window, name, 8);
-    if (lstrcmpW(name, L"_WwG")) return TRUE;
-    *reinterpret_cast<HWND*>(context) = window;
-    return FALSE;
-}
-
-HWND EditorIn(HWND window) {
-    HWND editor = nullptr;
-    EnumChildWindows(window, FindEditor, reinterpret_cast<LPARAM>(&editor));
-    return editor;
-}
+using pl::officedouble::TopLevelWindowOf;
+using pl::officedouble::WordEditorWindowIn;
 
 // The bytes of the user's "LastShowCorrections.html" (empty when there is none).
 std::vector<unsigned char> LastCorrectionsFile() {
@@ -117,7 +78,9 @@ protected:
         components.tray64.clear();
         components.engine = !scripted;  // the road build serves the engine itself
         program_.reset(new ResidentProgram(L"outlook-road", components));
-        if (scripted) ASSERT_TRUE(program_->Folder().Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe"));
+        if (scripted) {
+            ASSERT_TRUE(program_->Folder().Add(L"pl_enrichment_scripted.exe", L"PLEnrichment.exe"));
+        }
         ASSERT_TRUE(program_->Folder().WriteSettings(L"http://127.0.0.1", server_.Port()));
         ASSERT_TRUE(program_->StartAndWaitUntilReady());
         ASSERT_GE(WaitForRecord(L"Successfully installed global 32 bits keyboard hook"), 0)
@@ -132,7 +95,9 @@ protected:
             }
         }
         if (outlook_.ProcessId()) outlook_.Quit();
-        if (program_) EXPECT_EQ(1, program_->CloseAndWait());
+        if (program_) {
+            EXPECT_EQ(1, program_->CloseAndWait());
+        }
     }
 
     // A record of process (0: any) beginning with prefix, from the from-th record on; this thread is
@@ -150,10 +115,10 @@ protected:
     void StartOutlook(const std::wstring& subject, const std::wstring& body) {
         ASSERT_TRUE(outlook_.Start(L"outlook.exe"));
         ASSERT_TRUE(outlook_.Compose(subject, body));
-        compose_ = TopLevelOf(outlook_.ProcessId(), L"rctrl_renwnd32", subject + L" - Message (HTML)");
+        compose_ = TopLevelWindowOf(outlook_.ProcessId(), L"rctrl_renwnd32", subject + L" - Message (HTML)");
         ASSERT_NE(nullptr, compose_);
         SetForegroundWindow(compose_);
-        const HWND editor = EditorIn(compose_);
+        const HWND editor = WordEditorWindowIn(compose_);
         ASSERT_TRUE(pltest::PumpUntil(
             [&] {
                 GUITHREADINFO info = {};

@@ -120,4 +120,50 @@ int OfficeDoubleProcess::Quit(DWORD timeoutMs) {
     return process_.Wait(timeoutMs, pltest::PeerWait::Blocking);
 }
 
+namespace {
+
+struct WindowSearch {
+    DWORD process;
+    const wchar_t* className;
+    std::wstring title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {}, title[256] = {};
+    GetClassNameW(window, name, 64);
+    GetWindowTextW(window, title, 256);
+    if (process == search->process && !lstrcmpW(name, search->className) &&
+        (search->title.empty() || search->title == title)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindWordEditor(HWND window, LPARAM context) {
+    wchar_t name[8] = {};
+    GetClassNameW(window, name, 8);
+    if (lstrcmpW(name, L"_WwG")) return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND TopLevelWindowOf(DWORD process, const wchar_t* className, const std::wstring& title) {
+    WindowSearch search{process, className, title};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WordEditorWindowIn(HWND window) {
+    HWND editor = nullptr;
+    EnumChildWindows(window, FindWordEditor, reinterpret_cast<LPARAM>(&editor));
+    return editor;
+}
+
 }  // namespace pl::officedouble

@@ -56,6 +56,11 @@ private:
     HANDLE pipe_ = INVALID_HANDLE_VALUE;
 };
 
+// A top-level window of process with the class (and, when given, exactly the title); null when none.
+HWND TopLevelWindowOf(DWORD process, const wchar_t* className, const std::wstring& title = std::wstring());
+// The first "_WwG" (Word's editing window) below window; null when none.
+HWND WordEditorWindowIn(HWND window);
+
 // Dispatches the thread's messages (incoming COM calls among them) until condition holds or the
 // deadline passes: the toolkit's pump.
 using pltest::PumpUntil;
