@@ -147,23 +147,10 @@ protected:
         return (subject.empty() ? std::wstring(L"Untitled") : subject) + L" - Message (HTML)";
     }
 
-    void Send() { ASSERT_TRUE(outlook_.Ok({L"send"})); }
+    void Send() { ASSERT_TRUE(outlook_.SendMail()); }
     // The last send's end as the double saw it ("sent", "cancelled"), once it is no longer pending.
-    std::wstring SendState() {
-        std::wstring state;
-        pltest::PumpUntil(
-            [&] {
-                std::vector<std::wstring> values;
-                state = outlook_.Ok({L"sendstate"}, &values) ? values[0] : L"no answer";
-                return state != L"pending";
-            },
-            kDeadlineMs);
-        return state;
-    }
-    int OpenInspectors() {
-        std::vector<std::wstring> values;
-        return outlook_.Ok({L"inspectors"}, &values) ? _wtoi(values[0].c_str()) : -1;
-    }
+    std::wstring SendState() { return outlook_.LastSendState(kDeadlineMs); }
+    int OpenInspectors() { return outlook_.OpenInspectorCount(); }
 
     // The dialog of this subject, once the manager's answer has reached it ("Show Corrections" enabled).
     HWND AnsweredDialog(const std::wstring& subject) {

@@ -133,22 +133,9 @@ protected:
         ASSERT_GE(WaitForRecord(L"OutlookPlugin attached", 0, outlook_.ProcessId()), 0);
     }
 
-    void Send() { ASSERT_TRUE(outlook_.Ok({L"send"})); }
-    std::wstring SendState() {
-        std::wstring state;
-        pltest::PumpUntil(
-            [&] {
-                std::vector<std::wstring> values;
-                state = outlook_.Ok({L"sendstate"}, &values) ? values[0] : L"no answer";
-                return state != L"pending";
-            },
-            kDeadlineMs);
-        return state;
-    }
-    int OpenInspectors() {
-        std::vector<std::wstring> values;
-        return outlook_.Ok({L"inspectors"}, &values) ? _wtoi(values[0].c_str()) : -1;
-    }
+    void Send() { ASSERT_TRUE(outlook_.SendMail()); }
+    std::wstring SendState() { return outlook_.LastSendState(kDeadlineMs); }
+    int OpenInspectors() { return outlook_.OpenInspectorCount(); }
 
     // The dialog of this subject once the manager's answer has reached it ("Show Corrections" enabled).
     HWND AnsweredDialog(const std::wstring& subject) {

@@ -64,6 +64,25 @@ bool OfficeDoubleProcess::Ok(const std::vector<std::wstring>& request, std::vect
     return ok;
 }
 
+bool OfficeDoubleProcess::SendMail() { return Ok({L"send"}); }
+
+std::wstring OfficeDoubleProcess::LastSendState(DWORD timeoutMs) {
+    std::wstring state;
+    PumpUntil(
+        [&] {
+            std::vector<std::wstring> values;
+            state = Ok({L"sendstate"}, &values) && !values.empty() ? values[0] : L"no answer";
+            return state != L"pending";
+        },
+        timeoutMs);
+    return state;
+}
+
+int OfficeDoubleProcess::OpenInspectorCount() {
+    std::vector<std::wstring> values;
+    return Ok({L"inspectors"}, &values) && !values.empty() ? _wtoi(values[0].c_str()) : -1;
+}
+
 bool OfficeDoubleProcess::SetDocumentWithWordFormats(const std::wstring& text) {
     if (!Ok({L"settext", text})) return false;
     int attribute = 0;

@@ -36,6 +36,11 @@ public:
     // Outlook: opens a compose window and waits (pumping this thread's messages, for the sinks of
     // NewInspector) until it is open.
     bool Compose(const std::wstring& subject, const std::wstring& body, bool meeting = false);
+    // Outlook: sends the open mail; the last send's end as the double saw it ("sent", "cancelled", or
+    // "no answer"), waited for until it is no longer pending; the number of open inspectors (-1).
+    bool SendMail();
+    std::wstring LastSendState(DWORD timeoutMs);
+    int OpenInspectorCount();
     // Word: the document's text with each word (a run up to a blank or a paragraph mark) in a formatting
     // attribute of its own, 1, 2, ...; false when the double refused a step.
     bool SetDocumentWithWordFormats(const std::wstring& text);
