@@ -194,15 +194,6 @@ void PressTriggerKey() {
     keybd_event(static_cast<BYTE>(PL_TRIGGER_KEY), static_cast<BYTE>(PL_TRIGGER_SCAN_CODE), KEYEVENTF_KEYUP, 0);
 }
 
-bool PutUserClipboard() {
-    bool opened = false;
-    pltest::PumpUntil([&] { return opened = OpenClipboard(nullptr) != FALSE; }, 5000);
-    if (!opened) return false;
-    const bool ok = EmptyClipboard() && PutRichFixture();
-    CloseClipboard();
-    return ok;
-}
-
 ClipboardSnapshot TakeClipboardSnapshot() {
     ClipboardSnapshot snapshot;
     pltest::PumpUntil([&] { return snapshot.opened = OpenClipboard(nullptr) != FALSE; }, 5000);

@@ -106,7 +106,6 @@ private:
 void PressTriggerKey();
 
 // The user's clipboard: a text, "HTML Format", a bitmap (CF_DIB) and a metafile, put by this process.
-bool PutUserClipboard();
 struct ClipboardSnapshot {
     Bytes text, html, dib, metafile;
     bool opened = false;

@@ -55,15 +55,6 @@ Clipboard TakeClipboard() {
     return clipboard;
 }
 
-bool PutUserClipboard() {
-    bool opened = false;
-    pltest::PumpUntil([&] { return opened = OpenClipboard(nullptr) != FALSE; }, 5000);
-    if (!opened) return false;
-    const bool ok = EmptyClipboard() && PutRichFixture();
-    CloseClipboard();
-    return ok;
-}
-
 std::string Describe(const Clipboard& clipboard) {
     std::wstring text;
     for (size_t i = 0; i + 1 < clipboard.text.size(); i += 2) {

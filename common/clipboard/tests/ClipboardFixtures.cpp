@@ -83,3 +83,17 @@ Bytes ClipboardMetafileBytes(UINT format) {
     if (size == 0 || GetEnhMetaFileBits(metafile, size, out.data()) != size) return Bytes();
     return out;
 }
+
+bool PutUserClipboard() {
+    const DWORD started = GetTickCount();
+    while (!OpenClipboard(nullptr)) {
+        if (GetTickCount() - started >= 5000) return false;
+        // Another program holds the clipboard; it lets go when its message is done.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+    const bool ok = EmptyClipboard() && PutRichFixture();
+    CloseClipboard();
+    return ok;
+}

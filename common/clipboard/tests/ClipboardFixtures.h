@@ -25,6 +25,9 @@ HGLOBAL MakeTextBlock(const std::wstring& text);  // with its NUL
 // Puts text, HTML, a DIB and an enhanced metafile on the clipboard, which the caller has opened and
 // emptied. False when one of them is refused.
 bool PutRichFixture();
+// The user's clipboard for a test: opened (tried again for up to 5 s while another program holds it),
+// emptied and given the rich fixture.
+bool PutUserClipboard();
 
 // Bytes of a global-memory format on the (opened) clipboard; empty when there is none.
 Bytes ClipboardBlockBytes(UINT format);
