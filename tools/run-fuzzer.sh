@@ -6,4 +6,6 @@ fuzzer=$1 seconds=$2 work=$3 seeds=$4
 rm -rf "$work"; mkdir -p "$work/corpus"
 if [ -d "$seeds" ]; then cp -r "$seeds/." "$work/corpus/"; fi
 cd "$work"
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus
+# A fixed seed: the suite runs the same inputs each time, so a run passes or fails for the code, not the
+# draw; a longer search is a run of the fuzzer by hand without it.
+exec "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus
